@@ -1,0 +1,278 @@
+#include "platform/folders.h"
+
+#include "platform/names.h"
+#include "platform/platform_error.h"
+#include "platform/texts.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#ifdef _WIN32
+#include <filesystem>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace pelox::platform {
+namespace {
+
+bool isSeparator(char c) {
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
+
+[[noreturn]] void fail(const std::string& what, const std::string& path) {
+    throw PlatformError(what + " " + path + ": " + std::strerror(errno));
+}
+
+void sortByName(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
+}
+
+bool hidden(const char* name) { return name[0] == '.'; }
+
+#ifndef _WIN32
+enum class Kind { File, Folder, Other };
+
+// d_type answers for nearly every entry; only links and file systems without it need a stat.
+Kind kindOf(int folderFd, const dirent* entry) {
+    switch (entry->d_type) {
+    case DT_REG:
+        return Kind::File;
+    case DT_DIR:
+        return Kind::Folder;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+        struct stat info {};
+        if (fstatat(folderFd, entry->d_name, &info, 0) != 0)
+            return Kind::Other;
+        if (S_ISREG(info.st_mode))
+            return Kind::File;
+        return S_ISDIR(info.st_mode) ? Kind::Folder : Kind::Other;
+    }
+    default:
+        return Kind::Other;
+    }
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+template <typename Visit>
+void scan(const std::string& folder, Visit visit) {
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir)
+        fail("cannot read the folder", folder);
+    const int fd = dirfd(dir.get());
+    errno = 0;
+    while (const dirent* entry = readdir(dir.get())) {
+        if (!hidden(entry->d_name))
+            visit(fd, entry);
+        errno = 0;
+    }
+    if (errno != 0)
+        fail("cannot read the folder", folder);
+}
+#endif
+
+} // namespace
+
+std::string joinPath(std::string_view folder, std::string_view name) {
+    std::string result(folder);
+    if (result.empty() || !isSeparator(result.back()))
+        result += PathSeparator;
+    result += name;
+    return result;
+}
+
+std::string lastComponent(std::string_view path) {
+    std::size_t cut = path.size();
+    while (cut > 0 && !isSeparator(path[cut - 1]))
+        --cut;
+    return std::string(path.substr(cut));
+}
+
+std::vector<std::string> folderChain(const std::string& path) {
+    std::vector<std::string> chain;
+    std::string current = path;
+    while (!current.empty()) {
+        chain.push_back(current);
+        std::size_t cut = current.size();
+        while (cut > 0 && !isSeparator(current[cut - 1]))
+            --cut;
+        if (cut == 0 || cut == current.size())
+            break; // no separator left, or a root such as "/" or "C:\"
+        std::string parent = current.substr(0, cut);
+        // keep the separator only where it is the root's own ("/", "C:\")
+        const bool root = cut == 1 || (cut == 3 && parent[1] == ':');
+        if (!root)
+            parent.pop_back();
+        current = parent;
+    }
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+#ifndef _WIN32
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isFile(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string canonicalFolder(const std::string& path) {
+    if (path.empty())
+        throw PlatformError("no folder named");
+    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
+                                                         &std::free);
+    if (!resolved)
+        fail("no such folder", path);
+    std::string result(resolved.get());
+    if (!isFolder(result)) {
+        errno = ENOTDIR;
+        fail("not a folder", path);
+    }
+    return result;
+}
+
+std::string currentFolder() {
+    std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+    if (!cwd)
+        fail("cannot read the current folder", "");
+    return cwd.get();
+}
+
+void changeFolder(const std::string& path) {
+    if (path.empty() || chdir(path.c_str()) != 0)
+        fail("cannot change to the folder", path);
+}
+
+std::vector<std::string> listFiles(const std::string& folder, const Pattern& pattern) {
+    std::vector<std::string> names;
+    scan(folder, [&](int fd, const dirent* entry) {
+        if (pattern.matches(entry->d_name) && kindOf(fd, entry) == Kind::File)
+            names.emplace_back(entry->d_name);
+    });
+    sortByName(names);
+    return names;
+}
+
+std::vector<std::string> listSubfolders(const std::string& folder) {
+    std::vector<std::string> names;
+    scan(folder, [&](int fd, const dirent* entry) {
+        if (kindOf(fd, entry) == Kind::Folder)
+            names.emplace_back(entry->d_name);
+    });
+    sortByName(names);
+    return names;
+}
+
+std::optional<std::string> findNameNoCase(const std::string& folder, std::string_view name) {
+    struct stat info {};
+    const std::string exact = joinPath(folder, name);
+    if (lstat(exact.c_str(), &info) == 0)
+        return std::string(name);
+    std::optional<std::string> found;
+    try {
+        scan(folder, [&](int, const dirent* entry) {
+            if (equalsNoCase(entry->d_name, name) && (!found || lessNoCase(entry->d_name, *found)))
+                found = entry->d_name;
+        });
+    } catch (const PlatformError&) {
+        return std::nullopt;
+    }
+    return found;
+}
+
+#else // _WIN32: the names are the file system's own there, so the standard library will do
+
+namespace fs = std::filesystem;
+
+bool isFolder(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && fs::is_directory(fs::u8path(path), error);
+}
+
+bool isFile(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && fs::is_regular_file(fs::u8path(path), error);
+}
+
+std::string canonicalFolder(const std::string& path) {
+    std::error_code error;
+    const fs::path resolved = fs::canonical(fs::u8path(path), error);
+    if (path.empty() || error || !fs::is_directory(resolved, error))
+        throw PlatformError("no such folder " + path);
+    return resolved.u8string();
+}
+
+std::string currentFolder() { return fs::current_path().u8string(); }
+
+void changeFolder(const std::string& path) {
+    std::error_code error;
+    fs::current_path(fs::u8path(path), error);
+    if (path.empty() || error)
+        throw PlatformError("cannot change to the folder " + path);
+}
+
+namespace {
+template <typename Keep>
+std::vector<std::string> listWhere(const std::string& folder, Keep keep) {
+    std::error_code error;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::u8path(folder), error)) {
+        const std::string name = entry.path().filename().u8string();
+        if (!hidden(name.c_str()) && keep(entry, name))
+            names.push_back(name);
+    }
+    if (error)
+        throw PlatformError("cannot read the folder " + folder);
+    sortByName(names);
+    return names;
+}
+} // namespace
+
+std::vector<std::string> listFiles(const std::string& folder, const Pattern& pattern) {
+    return listWhere(folder, [&](const fs::directory_entry& entry, const std::string& name) {
+        std::error_code error;
+        return pattern.matches(name) && entry.is_regular_file(error);
+    });
+}
+
+std::vector<std::string> listSubfolders(const std::string& folder) {
+    return listWhere(folder, [](const fs::directory_entry& entry, const std::string&) {
+        std::error_code error;
+        return entry.is_directory(error);
+    });
+}
+
+std::optional<std::string> findNameNoCase(const std::string& folder, std::string_view name) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::u8path(folder), error)) {
+        const std::string candidate = entry.path().filename().u8string();
+        if (equalsNoCase(candidate, name))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+#endif
+
+} // namespace pelox::platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Names are compared without regard to case by comparing their lower-case forms. Only ASCII
+// letters fold: other bytes (UTF-8 sequences included) compare as they stand.
+namespace pelox::platform {
+
+inline char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string toLower(std::string_view text);
+std::string toUpper(std::string_view text);
+bool equalsNoCase(std::string_view a, std::string_view b);
+
+// Name order of every listing: case-insensitive, ties broken by the raw bytes so the order is
+// the same on every run.
+bool lessNoCase(std::string_view a, std::string_view b);
+
+} // namespace pelox::platform

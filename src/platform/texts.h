@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// What differs between the platforms in the texts the front end writes and shows.
+namespace pelox::platform {
+
+#ifdef _WIN32
+inline constexpr char PathSeparator = '\\';
+#else
+inline constexpr char PathSeparator = '/';
+#endif
+
+// Shown in the temporary folder box at every start and written to the launch command file.
+std::string temporaryFolderText();
+
+// The launcher's file name in the home folder.
+std::string launcherFileName();
+
+// The text that selects a folder's volume in the drive list: the drive letter and colon where
+// there are drive letters, the whole folder elsewhere (two characters name no volume there).
+std::string driveTextOf(const std::string& folder);
+
+} // namespace pelox::platform

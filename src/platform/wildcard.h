@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelox::platform {
+
+// A file list pattern: one or more wildcards joined by ";" ("*.ROM;*.BIN"), "*" for any run of
+// characters and "?" for one. Matching ignores case on every platform, and "name.*" also takes
+// a name without extension, as "*.*" takes every file on the platforms with drive letters.
+class Pattern {
+public:
+    explicit Pattern(std::string_view patterns);
+
+    bool matches(std::string_view name) const;
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+    std::vector<std::string> wildcards_; // lower case
+};
+
+} // namespace pelox::platform

@@ -1,0 +1,119 @@
+#include "textfiles/field_reader.h"
+
+#include "platform/folders.h"
+#include "textfiles/file_error.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+
+namespace pelox::textfiles {
+namespace {
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+Number Field::toNumber() const {
+    switch (kind) {
+    case Kind::Empty:
+        return {};
+    case Kind::Number:
+        return number;
+    case Kind::Text:
+        break;
+    }
+    throw FileError("\"" + text + "\" is not a number");
+}
+
+void FieldReader::open(const std::string& path) {
+    std::ifstream file;
+    if (platform::isFile(path))
+        file.open(path, std::ios::binary);
+    if (!file.is_open())
+        throw FileError("cannot open " + path);
+    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        throw FileError("cannot read " + path);
+    openText(std::move(content));
+}
+
+void FieldReader::openText(std::string content) {
+    content_ = std::move(content);
+    position_ = 0;
+    open_ = true;
+}
+
+std::string FieldReader::readText() {
+    if (!open_ || atEnd())
+        throw FileError(open_ ? "read past the end of the file" : "no file is open");
+    while (position_ < content_.size() && content_[position_] == ' ')
+        ++position_;
+
+    std::string field;
+    if (position_ < content_.size() && content_[position_] == '"') {
+        const std::size_t close = content_.find('"', position_ + 1);
+        const std::size_t end = close == std::string::npos ? content_.size() : close;
+        field = content_.substr(position_ + 1, end - position_ - 1);
+        position_ = close == std::string::npos ? content_.size() : close + 1;
+        while (position_ < content_.size() && content_[position_] != ',' &&
+               !isLineEnd(content_[position_]))
+            ++position_;
+    } else {
+        const std::size_t start = position_;
+        while (position_ < content_.size() && content_[position_] != ',' &&
+               !isLineEnd(content_[position_]))
+            ++position_;
+        field = content_.substr(start, position_ - start);
+    }
+
+    // consume the comma or the line end (CR LF counts as one)
+    if (position_ < content_.size()) {
+        const char closing = content_[position_++];
+        if (closing == '\r' && position_ < content_.size() && content_[position_] == '\n')
+            ++position_;
+    }
+    return field;
+}
+
+Field FieldReader::readNumber() {
+    Field field;
+    field.text = readText();
+    const std::string_view digits = trimBlanks(field.text);
+    if (digits.empty()) {
+        field.kind = Field::Kind::Empty;
+        return field;
+    }
+    std::string_view unsigned_part = digits;
+    if (unsigned_part.front() == '+' || unsigned_part.front() == '-')
+        unsigned_part.remove_prefix(1);
+    long long value = 0;
+    const auto [end, error] =
+        std::from_chars(unsigned_part.data(), unsigned_part.data() + unsigned_part.size(), value);
+    const bool whole = !unsigned_part.empty() && unsigned_part.front() >= '0' &&
+                       unsigned_part.front() <= '9' && error == std::errc() &&
+                       end == unsigned_part.data() + unsigned_part.size();
+    if (!whole) {
+        field.kind = Field::Kind::Text;
+        return field;
+    }
+    field.kind = Field::Kind::Number;
+    field.number = digits.front() == '-' ? -value : value;
+    return field;
+}
+
+void FieldReader::close() {
+    content_.clear();
+    position_ = 0;
+    open_ = false;
+}
+
+} // namespace pelox::textfiles

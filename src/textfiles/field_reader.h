@@ -1,0 +1,41 @@
+#pragma once
+
+#include "textfiles/number.h"
+
+#include <string>
+
+namespace pelox::textfiles {
+
+// What readNumber found: a number, an empty field, or text that is no number.
+struct Field {
+    enum class Kind { Empty, Number, Text };
+    Kind kind = Kind::Empty;
+    long long number = 0;
+    std::string text;
+
+    // The field as a number; throws FileError for text.
+    Number toNumber() const;
+};
+
+// Reads the fields of a text file: leading spaces skipped, a quoted run kept whole, a comma or
+// any line end (CR LF, CR, LF) closing the field.
+class FieldReader {
+public:
+    FieldReader() = default;
+    explicit FieldReader(const std::string& path) { open(path); }
+
+    void open(const std::string& path); // throws FileError when the file cannot be read
+    void openText(std::string content); // reads from memory, as a file holding content
+
+    std::string readText();  // throws FileError when no character remains
+    Field readNumber();      // throws FileError when no character remains
+    bool atEnd() const { return position_ >= content_.size(); }
+    void close();
+
+private:
+    std::string content_;
+    std::size_t position_ = 0;
+    bool open_ = false;
+};
+
+} // namespace pelox::textfiles

@@ -1,0 +1,72 @@
+#include "textfiles/line_writer.h"
+
+#include "platform/platform_error.h"
+#include "platform/safe_write.h"
+#include "textfiles/file_error.h"
+
+namespace pelox::textfiles {
+
+void LineWriter::open(const std::string& path) {
+    try {
+        platform::checkReplaceable(path);
+    } catch (const platform::PlatformError& error) {
+        throw FileError(error.what());
+    }
+    path_ = path;
+    content_.clear();
+    open_ = true;
+}
+
+void LineWriter::writeText(std::string_view text) {
+    if (!open_)
+        throw FileError("no file is open for writing");
+    content_.append(text);
+    content_.append("\r\n");
+}
+
+std::string LineWriter::printForm(long long n) {
+    std::string digits = std::to_string(n);
+    if (n < 0)
+        return digits + " ";
+    return " " + digits + " ";
+}
+
+void LineWriter::writeNumber(long long n) { writeText(printForm(n)); }
+
+void LineWriter::writeLabelled(std::string_view label, std::string_view text) {
+    std::string line(label);
+    line.append(text);
+    writeField(line);
+}
+
+void LineWriter::writeValue(const Number& value) {
+    if (value.empty())
+        writeText("");
+    else
+        writeNumber(value.get());
+}
+
+void LineWriter::writeField(std::string_view text) {
+    const bool splits = text.find(',') != std::string_view::npos || text.starts_with(' ');
+    if (splits && text.find('"') == std::string_view::npos) {
+        std::string quoted = "\"";
+        quoted.append(text);
+        quoted.append("\"");
+        writeText(quoted);
+    } else {
+        writeText(text);
+    }
+}
+
+void LineWriter::close() {
+    if (!open_)
+        return;
+    open_ = false;
+    try {
+        platform::replaceFile(path_, content_);
+    } catch (const platform::PlatformError& error) {
+        throw FileError(error.what());
+    }
+}
+
+} // namespace pelox::textfiles

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "textfiles/number.h"
+
+#include <string>
+#include <string_view>
+
+namespace pelox::textfiles {
+
+// Writes a text file line by line, each line ended by CR LF. The file is put in place whole on
+// close(), so a failed write leaves any earlier file as it was; without close() nothing changes.
+class LineWriter {
+public:
+    LineWriter() = default;
+    explicit LineWriter(const std::string& path) { open(path); }
+
+    void open(const std::string& path); // throws FileError when the file cannot be written
+    void writeText(std::string_view text);
+    void writeNumber(long long n); // print form: "-" or a blank, the digits, a blank
+    void writeLabelled(std::string_view label, std::string_view text);
+    void writeValue(const Number& value);
+    // Text that must read back as one field: quoted when a comma or leading blanks would
+    // otherwise split or trim it.
+    void writeField(std::string_view text);
+    void close(); // throws FileError when the file cannot be put in place
+
+    const std::string& content() const { return content_; }
+
+    static std::string printForm(long long n);
+
+private:
+    std::string path_;
+    std::string content_;
+    bool open_ = false;
+};
+
+} // namespace pelox::textfiles

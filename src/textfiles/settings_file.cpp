@@ -1,0 +1,120 @@
+#include "textfiles/settings_file.h"
+
+#include "platform/folders.h"
+#include "textfiles/field_reader.h"
+#include "textfiles/file_error.h"
+#include "textfiles/line_writer.h"
+
+#include <algorithm>
+
+namespace pelox::textfiles {
+namespace {
+
+std::string header(const std::string& modelFileName) {
+    return "**** " + modelFileName + " config file ****";
+}
+
+SettingsReadResult readSettings(FieldReader& reader, const std::string& name,
+                                const EmulatorModel& model, EmulatorSettings& settings) {
+    SettingsReadResult result;
+    auto fail = [&](const std::string& why) {
+        result.readInFull = false;
+        result.failures.push_back(name + ": " + why);
+    };
+    // One read; false once the file has ended, after which every read fails.
+    auto readText = [&](std::string& into) {
+        if (reader.atEnd())
+            return false;
+        into = reader.readText();
+        return true;
+    };
+    auto readNumber = [&](int& into, int fallback) {
+        if (reader.atEnd())
+            return false;
+        const Field field = reader.readNumber();
+        if (field.kind == Field::Kind::Text) {
+            fail("\"" + field.text + "\" is not a number");
+            into = fallback;
+        } else {
+            into = static_cast<int>(std::clamp<long long>(field.toNumber().get(), -1000000, 1000000));
+        }
+        return true;
+    };
+
+    std::string dropped;
+    if (!readText(dropped) || !readText(settings.EmuDir) || !readText(settings.RomDir)) {
+        fail("the file ends before the ROM folder");
+        return result;
+    }
+    auto defaultsFrom = [&](int first) {
+        fail("the file ends before option " + std::to_string(first));
+        for (int i = first; i <= model.optionCount(); ++i) {
+            settings.OptionTick[static_cast<std::size_t>(i)] = 0;
+            settings.OptionChoice[static_cast<std::size_t>(i)] = 1;
+        }
+    };
+    for (int i = 1; i <= model.optionCount(); ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        if (!readNumber(settings.OptionTick[slot], 0)) {
+            defaultsFrom(i);
+            break;
+        }
+        if (model.isList(i) && !readNumber(settings.OptionChoice[slot], 1)) {
+            settings.OptionChoice[slot] = 1;
+            if (i < model.optionCount())
+                defaultsFrom(i + 1);
+            else
+                fail("the file ends before the choice of option " + std::to_string(i));
+            break;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+std::string settingsNameFor(const std::string& modelFileName) {
+    if (modelFileName.size() < 4)
+        throw FileError("\"" + modelFileName + "\" is too short to name a model file");
+    return modelFileName.substr(0, modelFileName.size() - 4) + SettingsExtension;
+}
+
+void writeSettingsFile(const std::string& path, const std::string& modelFileName,
+                       const EmulatorSettings& settings, const EmulatorModel& model) {
+    LineWriter writer(path);
+    writer.writeField(header(modelFileName));
+    writer.writeField(settings.EmuDir);
+    writer.writeField(settings.RomDir);
+    for (int i = 1; i <= model.optionCount(); ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        writer.writeNumber(settings.OptionTick[slot]);
+        if (model.isList(i))
+            writer.writeNumber(settings.OptionChoice[slot]);
+    }
+    writer.close();
+}
+
+EmulatorSettings defaultSettings(const std::string& homeFolder) {
+    EmulatorSettings settings;
+    settings.EmuDir = homeFolder;
+    settings.RomDir = homeFolder;
+    settings.OptionChoice.fill(1);
+    return settings;
+}
+
+SettingsReadResult readSettingsFile(const std::string& path, const EmulatorModel& model,
+                                    EmulatorSettings& settings) {
+    FieldReader reader(path);
+    SettingsReadResult result = readSettings(reader, platform::lastComponent(path), model, settings);
+    reader.close();
+    return result;
+}
+
+SettingsReadResult readSettingsText(std::string content, const std::string& name,
+                                    const EmulatorModel& model, EmulatorSettings& settings) {
+    FieldReader reader;
+    reader.openText(std::move(content));
+    return readSettings(reader, name, model, settings);
+}
+
+} // namespace pelox::textfiles

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "textfiles/emulator_model.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace pelox::textfiles {
+
+inline constexpr const char* SettingsExtension = ".pxc";
+
+// What an emulator's settings file holds. The layout follows the model: a list option has a
+// second line for its chosen item, so the file can only be read with the model that wrote it.
+struct EmulatorSettings {
+    std::string EmuDir;
+    std::string RomDir;
+    std::array<int, EmulatorModel::OptionTableSize + 1> OptionTick{};   // 0 clear, 1 ticked
+    std::array<int, EmulatorModel::OptionTableSize + 1> OptionChoice{}; // counted from 1
+};
+
+// The model file name without its last four characters, and ".pxc". Throws FileError for a
+// name shorter than four characters.
+std::string settingsNameFor(const std::string& modelFileName);
+
+// Writes the settings file at path for the model file modelFileName. ticks and choices are read
+// for options 1 to the model's option count (choices only for list options).
+void writeSettingsFile(const std::string& path, const std::string& modelFileName,
+                       const EmulatorSettings& settings, const EmulatorModel& model);
+
+// A new emulator's settings: both folders the home folder, every option clear, every list on its
+// first item.
+EmulatorSettings defaultSettings(const std::string& homeFolder);
+
+struct SettingsReadResult {
+    bool readInFull = true;
+    std::vector<std::string> failures;
+};
+
+// Reads the settings file into settings. A folder line that cannot be read leaves its folder as
+// it was; an option value that cannot be read is taken as its default (clear, first item).
+// Throws FileError when the file cannot be opened.
+SettingsReadResult readSettingsFile(const std::string& path, const EmulatorModel& model,
+                                    EmulatorSettings& settings);
+SettingsReadResult readSettingsText(std::string content, const std::string& name,
+                                    const EmulatorModel& model, EmulatorSettings& settings);
+
+} // namespace pelox::textfiles

@@ -1,0 +1,225 @@
+#include "window/controls.h"
+
+#include "platform/folders.h"
+#include "platform/platform_error.h"
+#include "platform/volumes.h"
+
+namespace pelox {
+namespace {
+
+std::string openFolder(const std::string& path) {
+    try {
+        return platform::canonicalFolder(path);
+    } catch (const platform::PlatformError& error) {
+        throw ControlError(error.what());
+    }
+}
+
+[[noreturn]] void outOfRange(const char* what, int index) {
+    throw ControlError(std::string(what) + ": no entry " + std::to_string(index));
+}
+
+} // namespace
+
+void Event::raise() const {
+    // by index: a handler may connect another
+    for (std::size_t i = 0; i < handlers_.size(); ++i)
+        handlers_[i]();
+}
+
+void TextBox::setText(std::string text) {
+    if (text == text_)
+        return;
+    text_ = std::move(text);
+    updated.raise();
+    change.raise();
+}
+
+void CheckBox::setCaption(std::string caption) {
+    caption_ = std::move(caption);
+    updated.raise();
+}
+
+void CheckBox::setValue(int value) {
+    if (value < 0 || value > 2)
+        throw ControlError("a check box takes 0, 1 or 2, not " + std::to_string(value));
+    value_ = value;
+    updated.raise();
+}
+
+void CheckBox::setVisible(bool visible) {
+    visible_ = visible;
+    updated.raise();
+}
+
+void ListBox::addItem(std::string item) {
+    items_.push_back(std::move(item));
+    updated.raise();
+}
+
+void ListBox::clear() {
+    items_.clear();
+    listIndex_ = -1;
+    updated.raise();
+}
+
+void ListBox::setListIndex(int index) {
+    if (index < -1 || index >= listCount())
+        outOfRange("list box", index);
+    listIndex_ = index;
+    updated.raise();
+}
+
+void ListBox::setSelected(int index, bool selected) {
+    if (index < 0 || index >= listCount())
+        outOfRange("list box", index);
+    if (selected)
+        listIndex_ = index;
+    else if (listIndex_ == index)
+        listIndex_ = -1;
+    updated.raise();
+}
+
+void ListBox::setVisible(bool visible) {
+    visible_ = visible;
+    updated.raise();
+}
+
+DriveList::DriveList() {
+    refresh();
+    try {
+        listIndex_ = platform::volumeOf(platform::currentFolder(), drives_);
+    } catch (const platform::PlatformError&) {
+        listIndex_ = drives_.empty() ? -1 : 0;
+    }
+}
+
+std::string DriveList::drive() const {
+    return listIndex_ < 0 ? std::string() : drives_[static_cast<std::size_t>(listIndex_)];
+}
+
+void DriveList::setDrive(const std::string& text) {
+    const int index = platform::volumeOf(text, drives_);
+    if (index < 0)
+        throw ControlError("no drive for \"" + text + "\"");
+    if (index == listIndex_)
+        return;
+    listIndex_ = index;
+    updated.raise();
+    change.raise();
+}
+
+void DriveList::refresh() {
+    const std::string selected = drive();
+    drives_ = platform::mountedVolumes();
+    listIndex_ = selected.empty() ? -1 : platform::volumeOf(selected, drives_);
+    updated.raise();
+}
+
+FolderList::FolderList() : path_(openFolder(platform::currentFolder())) {
+    chain_ = platform::folderChain(path_);
+}
+
+void FolderList::setPath(const std::string& path) {
+    std::string opened = openFolder(path);
+    if (opened == path_)
+        return;
+    path_ = std::move(opened);
+    chain_ = platform::folderChain(path_);
+    stale_ = true;
+    listIndex_ = -1;
+    updated.raise();
+    change.raise();
+}
+
+const std::vector<std::string>& FolderList::subfolders() const {
+    if (stale_) {
+        stale_ = false;
+        try {
+            subfolders_ = platform::listSubfolders(path_);
+        } catch (const platform::PlatformError&) {
+            subfolders_.clear(); // a folder removed since it was opened lists nothing
+        }
+    }
+    return subfolders_;
+}
+
+int FolderList::listCount() const { return static_cast<int>(subfolders().size()); }
+
+std::string FolderList::entry(int index) const {
+    if (index >= 0 && index < listCount())
+        return platform::joinPath(path_, subfolders()[static_cast<std::size_t>(index)]);
+    const int up = -index - 1; // -1 is the open folder, -2 its parent, ...
+    if (index < 0 && up < static_cast<int>(chain_.size()))
+        return chain_[chain_.size() - 1 - static_cast<std::size_t>(up)];
+    outOfRange("folder list", index);
+}
+
+void FolderList::setListIndex(int index) {
+    if (index < -static_cast<int>(chain_.size()) || index >= listCount())
+        outOfRange("folder list", index);
+    listIndex_ = index;
+    updated.raise();
+}
+
+void FolderList::refresh() {
+    if (!platform::isFolder(path_))
+        throw ControlError("the folder " + path_ + " is gone");
+    stale_ = true;
+    listIndex_ = std::min(listIndex_, -1);
+    updated.raise();
+}
+
+FileList::FileList() : path_(openFolder(platform::currentFolder())) {}
+
+void FileList::setPath(const std::string& path) {
+    std::string opened = openFolder(path);
+    if (opened == path_)
+        return;
+    path_ = std::move(opened);
+    stale_ = true;
+    listIndex_ = -1;
+    updated.raise();
+    pathChange.raise();
+}
+
+void FileList::setPattern(std::string pattern) {
+    pattern_ = std::move(pattern);
+    stale_ = true;
+    listIndex_ = -1;
+    updated.raise();
+}
+
+const std::vector<std::string>& FileList::names() const {
+    if (stale_) {
+        stale_ = false;
+        try {
+            names_ = platform::listFiles(path_, platform::Pattern(pattern_));
+        } catch (const platform::PlatformError&) {
+            names_.clear(); // a folder removed since it was opened lists nothing
+        }
+    }
+    return names_;
+}
+
+void FileList::setListIndex(int index) {
+    if (index < -1 || index >= listCount())
+        outOfRange("file list", index);
+    listIndex_ = index;
+    updated.raise();
+}
+
+std::string FileList::fileName() const {
+    return listIndex_ < 0 || listIndex_ >= listCount() ? std::string()
+                                                       : names()[static_cast<std::size_t>(listIndex_)];
+}
+
+void FileList::refresh() {
+    if (!platform::isFolder(path_))
+        throw ControlError("the folder " + path_ + " is gone");
+    stale_ = true;
+    listIndex_ = -1;
+    updated.raise();
+}
+
+} // namespace pelox

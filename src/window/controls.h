@@ -1,0 +1,201 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The controls of the main window as plain objects: the properties the front end uses, and their
+// events. Setting a property raises the control's change event at once, before the setter
+// returns, as the user's own action would; the Qt window listens to `updated` to repaint.
+namespace pelox {
+
+// A property set to a value the control cannot take.
+class ControlError : public std::runtime_error {
+public:
+    explicit ControlError(const std::string& what) : std::runtime_error(what) {}
+};
+
+class Event {
+public:
+    using Handler = std::function<void()>;
+    void connect(Handler handler) { handlers_.push_back(std::move(handler)); }
+    void raise() const;
+
+private:
+    std::vector<Handler> handlers_;
+};
+
+struct Button {
+    std::string caption;
+};
+
+class TextBox {
+public:
+    enum class Alignment { Left, Centre };
+
+    explicit TextBox(std::string text = {}, bool locked = false,
+                     Alignment alignment = Alignment::Left)
+        : text_(std::move(text)), locked_(locked), alignment_(alignment) {}
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text); // raises change when the text differs
+    bool locked() const { return locked_; }
+    Alignment alignment() const { return alignment_; }
+
+    Event change;
+    Event updated;
+
+private:
+    std::string text_;
+    bool locked_;
+    Alignment alignment_;
+};
+
+class CheckBox {
+public:
+    const std::string& caption() const { return caption_; }
+    void setCaption(std::string caption);
+    int value() const { return value_; } // 0 clear, 1 ticked, 2 greyed
+    void setValue(int value);            // throws ControlError outside 0 to 2
+    bool visible() const { return visible_; }
+    void setVisible(bool visible);
+
+    Event updated;
+
+private:
+    std::string caption_;
+    int value_ = 0;
+    bool visible_ = false;
+};
+
+// A one-row list box with at most one chosen item.
+class ListBox {
+public:
+    const std::vector<std::string>& items() const { return items_; }
+    int listCount() const { return static_cast<int>(items_.size()); }
+    void addItem(std::string item);
+    void clear();
+    int listIndex() const { return listIndex_; } // -1 when no item is chosen
+    void setListIndex(int index);                // throws ControlError outside -1 to count-1
+    bool selected(int index) const { return index >= 0 && index == listIndex_; }
+    void setSelected(int index, bool selected); // throws ControlError outside the items
+    bool visible() const { return visible_; }
+    void setVisible(bool visible);
+
+    Event updated;
+
+private:
+    std::vector<std::string> items_;
+    int listIndex_ = -1;
+    bool visible_ = false;
+};
+
+// The drive list: the volumes by their root folder where there are no drive letters.
+class DriveList {
+public:
+    DriveList(); // the volumes of this machine, the current folder's selected
+
+    const std::vector<std::string>& drives() const { return drives_; }
+    int listIndex() const { return listIndex_; }
+    std::string drive() const; // the selected drive's text
+    // Selects the drive that text names (a drive letter and colon, or any path on the volume);
+    // raises change when the selection moves. Throws ControlError when no drive matches.
+    void setDrive(const std::string& text);
+    void refresh();
+
+    Event change;
+    Event updated;
+
+private:
+    std::vector<std::string> drives_;
+    int listIndex_ = -1;
+};
+
+// The folder list: entries from 0 are the sub-folders of the open folder in name order, -1 is the
+// open folder itself and -2, -3, ... its ancestors up to the root. A highlight moves nothing;
+// opening an entry or setting the path changes the path.
+class FolderList {
+public:
+    FolderList(); // on the current folder
+
+    const std::string& path() const { return path_; }
+    // Opens the folder (relative paths from the current folder); raises change when it differs.
+    // Throws ControlError when path names no folder.
+    void setPath(const std::string& path);
+    int listCount() const; // the sub-folders
+    int ancestorCount() const { return static_cast<int>(chain_.size()) - 1; }
+    std::string entry(int index) const; // full path; throws ControlError out of range
+    int listIndex() const { return listIndex_; }
+    void setListIndex(int index); // highlights; throws ControlError out of range
+    void open(int index) { setPath(entry(index)); }
+    void refresh(); // re-reads the sub-folders
+
+    Event change;
+    Event updated;
+
+private:
+    const std::vector<std::string>& subfolders() const;
+
+    std::string path_;
+    std::vector<std::string> chain_; // root .. path_
+    mutable std::vector<std::string> subfolders_;
+    mutable bool stale_ = true;
+    int listIndex_ = -1;
+};
+
+// The file list: the files of one folder that match the pattern, sorted by name without regard to
+// case. The folder is read once, when the names are first needed after a change.
+class FileList {
+public:
+    FileList(); // on the current folder, pattern "*.*"
+
+    const std::string& path() const { return path_; }
+    // Raises pathChange when the folder differs. Throws ControlError when path names no folder.
+    void setPath(const std::string& path);
+    const std::string& pattern() const { return pattern_; }
+    void setPattern(std::string pattern);
+    const std::vector<std::string>& names() const;
+    int listCount() const { return static_cast<int>(names().size()); }
+    int listIndex() const { return listIndex_; }
+    void setListIndex(int index); // makes that entry current; throws ControlError out of range
+    std::string fileName() const; // the current entry's name, empty when none
+    void refresh();               // throws ControlError when the folder is gone
+
+    Event pathChange;
+    Event updated;
+
+private:
+    std::string path_;
+    std::string pattern_ = "*.*";
+    mutable std::vector<std::string> names_;
+    mutable bool stale_ = true;
+    int listIndex_ = -1;
+};
+
+struct Controls {
+    static constexpr int SlotCount = 32;
+
+    Button ModLeft{"<"};
+    Button ModRight{">"};
+    Button GO{"GO!"};
+    Button exit{"Exit"};
+    Button CLinePrev{"Previous"};
+    Button CLineNext{"Next"};
+
+    TextBox Text1{"", true, TextBox::Alignment::Centre}; // current model file name
+    TextBox Text3{"Text2"};                              // temporary folder
+    TextBox Text4{"Text2"};                              // emulator folder
+
+    DriveList Drive1;
+    FolderList Dir1;
+    FileList File1; // the ROM list
+    FileList File2; // the home listing, hidden
+    FileList File3; // hidden, in no operation
+
+    std::array<CheckBox, SlotCount> Check1;
+    std::array<ListBox, SlotCount> List1;
+};
+
+} // namespace pelox

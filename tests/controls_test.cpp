@@ -1,0 +1,132 @@
+#include "support/temp_folder.h"
+#include "window/controls.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using pelox::ControlError;
+using pelox::test::InFolder;
+using pelox::test::TempFolder;
+
+TEST(TextBox, RaisesChangeAtOnceAndOnlyForANewText) {
+    pelox::TextBox box;
+    std::vector<std::string> seen;
+    box.change.connect([&] { seen.push_back(box.text()); });
+    box.setText("a");
+    EXPECT_EQ(seen, std::vector<std::string>{"a"}); // before the setter returned
+    box.setText("a");
+    box.setText("ab");
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "ab"}));
+}
+
+TEST(CheckAndListBoxes, RefuseValuesOutsideTheirRange) {
+    pelox::CheckBox check;
+    for (int value : {0, 1, 2})
+        EXPECT_NO_THROW(check.setValue(value));
+    EXPECT_THROW(check.setValue(3), ControlError);
+    EXPECT_THROW(check.setValue(-1), ControlError);
+    EXPECT_EQ(check.value(), 2);
+
+    pelox::ListBox list;
+    list.addItem("one");
+    list.addItem("two");
+    list.setListIndex(1);
+    EXPECT_TRUE(list.selected(1));
+    EXPECT_THROW(list.setListIndex(2), ControlError);
+    EXPECT_EQ(list.listIndex(), 1);
+    EXPECT_NO_THROW(list.setListIndex(-1));
+    EXPECT_THROW(list.setSelected(-1, true), ControlError);
+    list.setSelected(0, true);
+    EXPECT_EQ(list.listIndex(), 0);
+    list.clear();
+    EXPECT_EQ(list.listIndex(), -1);
+    EXPECT_EQ(list.listCount(), 0);
+}
+
+TEST(DriveList, SelectsTheVolumeOfAPathAndRaisesChangeOnAMove) {
+    TempFolder folder;
+    pelox::DriveList drives;
+    ASSERT_FALSE(drives.drives().empty());
+    int changes = 0;
+    drives.change.connect([&] { ++changes; });
+    drives.setDrive(folder.path());
+    const std::string selected = drives.drive();
+    EXPECT_TRUE(folder.path().starts_with(selected));
+    drives.setDrive(folder.path());
+    EXPECT_LE(changes, 1);
+    EXPECT_THROW(drives.setDrive(""), ControlError);
+    EXPECT_THROW(drives.setDrive("D:"), ControlError); // no drive letters here
+    EXPECT_EQ(drives.drive(), selected);
+}
+
+TEST(FolderList, NumbersSubfoldersOpenFolderAndAncestors) {
+    TempFolder folder;
+    folder.makeFolder("roms/b");
+    folder.makeFolder("roms/A");
+    pelox::FolderList dir;
+    int changes = 0;
+    dir.change.connect([&] { ++changes; });
+    dir.setPath(folder / "roms");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(dir.listCount(), 2);
+    EXPECT_EQ(dir.entry(0), folder / "roms/A");
+    EXPECT_EQ(dir.entry(1), folder / "roms/b");
+    EXPECT_EQ(dir.entry(-1), folder / "roms");
+    EXPECT_EQ(dir.entry(-2), folder.path());
+    EXPECT_EQ(dir.entry(-dir.ancestorCount() - 1), "/");
+    EXPECT_THROW(dir.entry(2), ControlError);
+    EXPECT_THROW(dir.entry(-dir.ancestorCount() - 2), ControlError);
+
+    dir.setListIndex(1); // a highlight moves nothing
+    EXPECT_EQ(dir.path(), folder / "roms");
+    EXPECT_EQ(changes, 1);
+    dir.open(1);
+    EXPECT_EQ(dir.path(), folder / "roms/b");
+    EXPECT_EQ(dir.listIndex(), -1);
+    EXPECT_EQ(changes, 2);
+
+    dir.setPath(folder / "roms/b/."); // the same folder again
+    EXPECT_EQ(changes, 2);
+    EXPECT_THROW(dir.setPath(folder / "none"), ControlError);
+    EXPECT_EQ(dir.path(), folder / "roms/b");
+}
+
+TEST(FileList, ListsMatchingFilesAndTracksItsCurrentEntry) {
+    TempFolder folder;
+    for (const char* name : {"game.rom", "GAME.BIN", "readme.txt", "a.Rom"})
+        folder.write(name, "");
+    pelox::FileList files;
+    int pathChanges = 0;
+    files.pathChange.connect([&] { ++pathChanges; });
+    files.setPath(folder.path());
+    files.setPattern("*.ROM;*.BIN");
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"a.Rom", "GAME.BIN", "game.rom"}));
+    EXPECT_EQ(files.fileName(), "");
+    files.setListIndex(2);
+    EXPECT_EQ(files.fileName(), "game.rom");
+    EXPECT_THROW(files.setListIndex(3), ControlError);
+
+    folder.write("new.bin", "");
+    EXPECT_EQ(files.listCount(), 3); // not until refreshed
+    files.refresh();
+    EXPECT_EQ(files.listCount(), 4);
+    EXPECT_EQ(files.listIndex(), -1);
+
+    EXPECT_EQ(pathChanges, 1);
+    files.setPath(folder.path());
+    EXPECT_EQ(pathChanges, 1);
+}
+
+TEST(FileList, StartsInTheCurrentFolderAndSurvivesItsFolderGoing) {
+    TempFolder folder;
+    const std::string gone = folder.makeFolder("gone");
+    folder.write("gone/x.rom", "");
+    InFolder in(gone);
+    pelox::FileList files;
+    EXPECT_EQ(files.path(), gone);
+    EXPECT_EQ(files.pattern(), "*.*");
+    EXPECT_EQ(files.listCount(), 1);
+    std::filesystem::remove_all(gone);
+    EXPECT_THROW(files.refresh(), ControlError);
+    EXPECT_THROW(files.setPath(gone), ControlError);
+}

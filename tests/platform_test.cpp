@@ -1,0 +1,129 @@
+#include "platform/folders.h"
+#include "platform/names.h"
+#include "platform/platform_error.h"
+#include "platform/safe_write.h"
+#include "platform/texts.h"
+#include "platform/volumes.h"
+#include "platform/wildcard.h"
+#include "support/temp_folder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace pelox::platform;
+using pelox::test::readFile;
+using pelox::test::TempFolder;
+
+TEST(Pattern, MatchesWithoutRegardToCase) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*.ROM;*.BIN", "game.rom", true},   {"*.ROM;*.BIN", "GAME.BIN", true},
+        {"*.ROM;*.BIN", "readme.txt", false}, {"*.ROM;*.BIN", "game.rom.txt", false},
+        {"*.mdl;*.pxc;pelox.ini", "PELOX.INI", true}, {"*.mdl;*.pxc;pelox.ini", "x.mdlx", false},
+        {"*.niljun", "game.niljunk", false},  {"*.*", "README", true},
+        {"*.*", "a.b", true},                 {"g?me.*", "GAME.zip", true},
+        {"*a*b*c*", "xxaxxbxxcxx", true},     {"*a*b*c*", "xxaxxcxxbxx", false},
+        {"", "anything", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Pattern(c.pattern).matches(c.name), c.matches) << c.pattern << " " << c.name;
+}
+
+TEST(Names, CaseRulesAndNameOrder) {
+    EXPECT_EQ(toUpper("rom-ä"), "ROM-ä");
+    EXPECT_EQ(toLower("PELOX.INI"), "pelox.ini");
+    EXPECT_TRUE(equalsNoCase("Arcade.PXC", "arcade.pxc"));
+    EXPECT_TRUE(lessNoCase("A.mdl", "b.MDL"));
+    EXPECT_FALSE(lessNoCase("b.MDL", "A.mdl"));
+    EXPECT_TRUE(lessNoCase("AB", "ab")); // a fixed order for names that differ only in case
+}
+
+TEST(Folders, ListsFilesAndSubfoldersInNameOrder) {
+    TempFolder folder;
+    for (const char* name : {"b.MDL", "A.mdl", "x.mdlx", ".hidden.mdl", "pelox.ini"})
+        folder.write(name, "");
+    folder.makeFolder("Zeta");
+    folder.makeFolder("alpha");
+    folder.makeFolder(".git");
+    folder.makeFolder("sub.mdl"); // a folder is no file, whatever its name
+    std::filesystem::create_symlink(folder / "A.mdl", folder / "link.mdl");
+    std::filesystem::create_directory_symlink(folder / "alpha", folder / "beta");
+
+    EXPECT_EQ(listFiles(folder.path(), Pattern("*.mdl")),
+              (std::vector<std::string>{"A.mdl", "b.MDL", "link.mdl"}));
+    EXPECT_EQ(listSubfolders(folder.path()),
+              (std::vector<std::string>{"alpha", "beta", "sub.mdl", "Zeta"}));
+    EXPECT_THROW(listFiles(folder / "missing", Pattern("*")), PlatformError);
+}
+
+TEST(Folders, FindsANameWithoutRegardToCase) {
+    TempFolder folder;
+    folder.write("PELOX.INI", "");
+    folder.write("exact.pxc", "");
+    EXPECT_EQ(findNameNoCase(folder.path(), "pelox.ini"), "PELOX.INI");
+    EXPECT_EQ(findNameNoCase(folder.path(), "exact.pxc"), "exact.pxc");
+    EXPECT_EQ(findNameNoCase(folder.path(), "none"), std::nullopt);
+}
+
+TEST(Folders, PathsAndTheirParts) {
+    EXPECT_EQ(joinPath("/", "x"), "/x");
+    EXPECT_EQ(joinPath("/a", "x"), "/a/x");
+    EXPECT_EQ(lastComponent("/roms/MY GAME"), "MY GAME");
+    EXPECT_EQ(lastComponent("/"), "");
+    EXPECT_EQ(folderChain("/a/b"), (std::vector<std::string>{"/", "/a", "/a/b"}));
+    EXPECT_EQ(folderChain("/"), (std::vector<std::string>{"/"}));
+
+    TempFolder folder;
+    folder.makeFolder("real");
+    std::filesystem::create_directory_symlink(folder / "real", folder / "link");
+    EXPECT_EQ(canonicalFolder(folder / "link"), folder / "real");
+    EXPECT_THROW(canonicalFolder(folder / "missing"), PlatformError);
+    EXPECT_THROW(canonicalFolder(folder.write("file", "")), PlatformError);
+    EXPECT_THROW(canonicalFolder(""), PlatformError);
+}
+
+TEST(Volumes, TheRootComesFirstAndTheLongestRootWins) {
+    const std::vector<std::string> volumes = mountedVolumes();
+    ASSERT_FALSE(volumes.empty());
+    EXPECT_EQ(volumes.front(), "/");
+    const std::vector<std::string> table = {"/", "/media/usb", "/media/usb2"};
+    EXPECT_EQ(volumeOf("/media/usb/roms", table), 1);
+    EXPECT_EQ(volumeOf("/media/usb2", table), 2);
+    EXPECT_EQ(volumeOf("/media/usbx", table), 0);
+    EXPECT_EQ(volumeOf("relative", table), -1);
+    EXPECT_EQ(volumeOf("", table), -1);
+}
+
+TEST(SafeWrite, ReplacesWholeAndKeepsThePermissions) {
+    TempFolder folder;
+    const std::string path = folder.write("file.txt", "old");
+    chmod(path.c_str(), 0640);
+    replaceFile(path, "new content");
+    EXPECT_EQ(readFile(path), "new content");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    // no temporary file is left beside it
+    EXPECT_EQ(listFiles(folder.path(), Pattern("*")), (std::vector<std::string>{"file.txt"}));
+}
+
+TEST(SafeWrite, RefusesReadOnlyPlacesAndFolders) {
+    TempFolder folder;
+    const std::string locked = folder.write("locked.txt", "old");
+    pelox::test::makeReadOnly(locked);
+    EXPECT_THROW(replaceFile(locked, "new"), PlatformError);
+    EXPECT_EQ(readFile(locked), "old");
+    EXPECT_THROW(replaceFile(folder.makeFolder("dir"), "x"), PlatformError);
+    EXPECT_THROW(replaceFile(folder / "missing/x", "x"), PlatformError);
+}
+
+TEST(Texts, TemporaryFolderAndLauncher) {
+    EXPECT_TRUE(temporaryFolderText().ends_with("/peloxtmp"));
+    EXPECT_EQ(launcherFileName(), "vaskit");
+    EXPECT_EQ(driveTextOf("/roms/gb"), "/roms/gb");
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pelox::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end
+// of the test. Also the place for the small fixture files a test writes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(std::string_view name) const;
+
+    // Writes content to the file name (a path relative to the folder), creating folders on the way.
+    std::string write(std::string_view name, std::string_view content) const;
+    std::string makeFolder(std::string_view name) const;
+
+private:
+    std::string path_;
+};
+
+std::string readFile(const std::string& path);
+bool exists(const std::string& path);
+
+// CR LF after every line: the files the program writes.
+std::string crlf(std::initializer_list<std::string_view> lines);
+
+// Runs in the given folder for the lifetime of the object, then goes back.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder);
+    ~InFolder();
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::string previous_;
+};
+
+// chmod that also holds for the administrator in what the program checks: the write bits.
+void makeReadOnly(const std::string& path);
+void makeWritable(const std::string& path);
+
+} // namespace pelox::test
