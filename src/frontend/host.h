@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace pelox::frontend {
+
+// What the front end needs from the window that hosts it.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // A message the user must see now (the window shows a message box).
+    virtual void tellUser(const std::string& message) = 0;
+
+    // Ends the program at once: the window closes without its closing handlers running.
+    virtual void endProgram() = 0;
+};
+
+} // namespace pelox::frontend

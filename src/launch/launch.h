@@ -1,0 +1,25 @@
+#pragma once
+
+#include "textfiles/emulator_model.h"
+#include "window/controls.h"
+
+#include <string>
+
+namespace pelox::launch {
+
+struct LaunchResult {
+    enum class Outcome {
+        NotAccepted, // the ROM does not suit the emulator: nothing written, nothing started
+        Started,     // pelox.cmd written and the launcher started
+        Failed,      // pelox.cmd could not be written or no launcher could be started
+    };
+    Outcome outcome = Outcome::NotAccepted;
+    std::string message; // why, for NotAccepted (may be empty) and Failed
+};
+
+// GO: checks the chosen ROM, writes pelox.cmd in the home folder (the path of File2) and starts
+// the launcher from the home folder without waiting. Changes no state.
+LaunchResult Launch(const textfiles::EmulatorModel& model, const std::string& emuDir,
+                    const Controls& controls);
+
+} // namespace pelox::launch
