@@ -22,12 +22,18 @@ TEST(Pattern, MatchesWithoutRegardToCase) {
         bool matches;
     };
     const Case cases[] = {
-        {"*.ROM;*.BIN", "game.rom", true},   {"*.ROM;*.BIN", "GAME.BIN", true},
-        {"*.ROM;*.BIN", "readme.txt", false}, {"*.ROM;*.BIN", "game.rom.txt", false},
-        {"*.mdl;*.pxc;pelox.ini", "PELOX.INI", true}, {"*.mdl;*.pxc;pelox.ini", "x.mdlx", false},
-        {"*.niljun", "game.niljunk", false},  {"*.*", "README", true},
-        {"*.*", "a.b", true},                 {"g?me.*", "GAME.zip", true},
-        {"*a*b*c*", "xxaxxbxxcxx", true},     {"*a*b*c*", "xxaxxcxxbxx", false},
+        {"*.ROM;*.BIN", "game.rom", true},
+        {"*.ROM;*.BIN", "GAME.BIN", true},
+        {"*.ROM;*.BIN", "readme.txt", false},
+        {"*.ROM;*.BIN", "game.rom.txt", false},
+        {"*.mdl;*.pxc;pelox.ini", "PELOX.INI", true},
+        {"*.mdl;*.pxc;pelox.ini", "x.mdlx", false},
+        {"*.niljun", "game.niljunk", false},
+        {"*.*", "README", true},
+        {"*.*", "a.b", true},
+        {"g?me.*", "GAME.zip", true},
+        {"*a*b*c*", "xxaxxbxxcxx", true},
+        {"*a*b*c*", "xxaxxcxxbxx", false},
         {"", "anything", false},
     };
     for (const Case& c : cases)

@@ -202,8 +202,8 @@ TEST(ModelFile, BuildsThePatternByMode) {
         const char* mode;
         std::optional<std::string> pattern;
     };
-    for (const Case& c : {Case{"0", "*.ROM;*.BIN"}, Case{"2", "*.ROM;*.BIN"},
-                          Case{"3", "*.niljun"}, Case{"7", "*.niljun"}}) {
+    for (const Case& c : {Case{"0", "*.ROM;*.BIN"}, Case{"2", "*.ROM;*.BIN"}, Case{"3", "*.niljun"},
+                          Case{"7", "*.niljun"}}) {
         EmulatorModel model;
         const auto result = readModel(
             crlf({"-extentions", "2", "rom", "bin", "-emulator command", "emu", c.mode}), model);
@@ -306,8 +306,8 @@ TEST(ModelFile, UntrustedCountsStayWithinTheTablesAndTheFile) {
         {crlf({"-extentions", "-5", "-command line options", "-5"}), 0, 0, true},
         {crlf({"-command line options", "2000000000", "A", "0", "x", "-a"}), 0, 1, false},
         {crlf({"-command line options", "3", "A", "0", "x", "-a", "B", "0"}), 0, 1, false},
-        {crlf({"-command line options", "1", "A", "0", "x", "-list-", "t", "n", "2000000000",
-               "one", "-1"}),
+        {crlf({"-command line options", "1", "A", "0", "x", "-list-", "t", "n", "2000000000", "one",
+               "-1"}),
          0, 0, false},
         {crlf({"-extentions", "many", "rom"}), 0, 0, false},
         {crlf({"-extentions", "", "rom"}), Number(), 0, true},
@@ -338,9 +338,31 @@ namespace {
 // Hand Held.mdl: a plain switch and a list option of three choices.
 EmulatorModel handHeld() {
     EmulatorModel model;
-    readModelText(crlf({"-extentions", "1", "gb", "-emulator command", "hh", "1",
-                        "-command line options", "2", "Sound", "0", "x", "-s", "Size", "0", "x",
-                        "-list-", "t", "n", "3", "1x", "-1", "2x", "-2", "3x", "-3"}),
+    readModelText(crlf({"-extentions",
+                        "1",
+                        "gb",
+                        "-emulator command",
+                        "hh",
+                        "1",
+                        "-command line options",
+                        "2",
+                        "Sound",
+                        "0",
+                        "x",
+                        "-s",
+                        "Size",
+                        "0",
+                        "x",
+                        "-list-",
+                        "t",
+                        "n",
+                        "3",
+                        "1x",
+                        "-1",
+                        "2x",
+                        "-2",
+                        "3x",
+                        "-3"}),
                   "Hand Held.mdl", model);
     return model;
 }
@@ -414,8 +436,8 @@ TEST(SettingsFile, AShortFileKeepsItsFoldersAndDefaultsTheRest) {
 TEST(SettingsFile, TextWhereANumberBelongsFailsThatValueOnly) {
     const EmulatorModel model = handHeld();
     EmulatorSettings settings;
-    const auto result = readSettingsText(crlf({"h", "/e", "/r", "yes", " 1 ", " 2 "}), "x.pxc",
-                                         model, settings);
+    const auto result =
+        readSettingsText(crlf({"h", "/e", "/r", "yes", " 1 ", " 2 "}), "x.pxc", model, settings);
     EXPECT_FALSE(result.readInFull);
     EXPECT_EQ(settings.OptionTick[1], 0);
     EXPECT_EQ(settings.OptionTick[2], 1);

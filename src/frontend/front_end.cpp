@@ -1,16 +1,33 @@
 #include "frontend/front_end.h"
 
+#include "launch/launch.h"
+
+#include <iostream>
+
 namespace pelox::frontend {
 
-FrontEnd::FrontEnd(Controls& controls, Host& host) : controls_(controls), host_(host) {}
+FrontEnd::FrontEnd(Controls& controls, Host& host) : controls_(controls), host_(host) {
+    connectHandlers();
+}
 
-void FrontEnd::startUp() {}
-void FrontEnd::saveSettings() {}
-void FrontEnd::saveAndEnd() { host_.endProgram(); }
-void FrontEnd::nextEmulator() {}
-void FrontEnd::previousEmulator() {}
-void FrontEnd::nextPage() {}
-void FrontEnd::previousPage() {}
-void FrontEnd::launch() {}
+FrontEnd::Operation::Operation(FrontEnd& frontEnd, Steps::Mode mode)
+    : frontEnd_(frontEnd), steps_(mode), outer_(frontEnd.active_) {
+    frontEnd_.active_ = &steps_;
+}
+
+FrontEnd::Operation::~Operation() {
+    frontEnd_.active_ = outer_;
+}
+
+void FrontEnd::launch() {
+    const launch::LaunchResult result = launch::Launch(state_, state_.EmuDir, controls_);
+    using Outcome = launch::LaunchResult::Outcome;
+    if (result.outcome == Outcome::NotAccepted && !result.message.empty())
+        std::cerr << "pelox: " << result.message << '\n';
+    if (result.outcome == Outcome::Failed) {
+        std::cerr << "pelox: " << result.message << '\n';
+        host_.tellUser(result.message);
+    }
+}
 
 } // namespace pelox::frontend

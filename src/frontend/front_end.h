@@ -2,7 +2,11 @@
 
 #include "frontend/app_state.h"
 #include "frontend/host.h"
+#include "frontend/steps.h"
 #include "window/controls.h"
+
+#include <string>
+#include <vector>
 
 namespace pelox::frontend {
 
@@ -25,9 +29,60 @@ public:
     const AppState& state() const { return state_; }
 
 private:
+    // The failure mode of the operation under way, for the change handlers it sets off.
+    class Operation {
+    public:
+        Operation(FrontEnd& frontEnd, Steps::Mode mode);
+        ~Operation();
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+        Steps& steps() { return steps_; }
+
+    private:
+        FrontEnd& frontEnd_;
+        Steps steps_;
+        Steps* outer_;
+    };
+    Steps& steps() { return active_ ? *active_ : reporting_; }
+
+    // start-up and the home settings file
+    void runStartUp();
+    void moveHomeListing(const std::string& folder);
+    void homeFolderChanged();
+    void writeHomeFile(const textfiles::Number& index);
+    void buildEmulatorList();
+
+    // loading an emulator
+    void loadEmulator(bool resetFirst);
+    void readModelFile();
+
+    // option pages
+    void buildOptionPanel();
+    void showPage();
+    void hidePage();
+
+    // the settings file
+    bool findSettings();
+    std::string settingsPath() const;
+    void writeDefaultSettings();
+    void writeSettings();
+    void readSettings();
+    void applySettings();
+
+    // folder navigation
+    void connectHandlers();
+    void driveChanged();
+
     Controls& controls_;
     Host& host_;
     AppState state_;
+
+    Steps reporting_{Steps::Mode::Report};
+    Steps* active_ = nullptr;
+    bool modelReadInFull_ = false; // a model read in part is not saved over
+    std::string homeLine_;         // line 2 of pelox.ini as last read
+    int startUpDepth_ = 0;
+    std::vector<std::string> enteredHomes_; // during one start-up, so a restart never loops
 };
 
 } // namespace pelox::frontend

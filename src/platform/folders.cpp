@@ -40,7 +40,9 @@ void sortByName(std::vector<std::string>& names) {
               [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
 }
 
-bool hidden(const char* name) { return name[0] == '.'; }
+bool hidden(const char* name) {
+    return name[0] == '.';
+}
 
 #ifndef _WIN32
 enum class Kind { File, Folder, Other };
@@ -223,7 +225,9 @@ std::string canonicalFolder(const std::string& path) {
     return resolved.u8string();
 }
 
-std::string currentFolder() { return fs::current_path().u8string(); }
+std::string currentFolder() {
+    return fs::current_path().u8string();
+}
 
 void changeFolder(const std::string& path) {
     std::error_code error;

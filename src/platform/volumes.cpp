@@ -20,8 +20,8 @@ bool systemMount(const std::string& root, const QByteArray& type) {
         if (root == system || root.starts_with(std::string(system) + "/"))
             return !root.starts_with("/run/media/");
     }
-    static constexpr std::array<std::string_view, 6> systemTypes{
-        "proc", "sysfs", "devtmpfs", "cgroup", "cgroup2", "autofs"};
+    static constexpr std::array<std::string_view, 6> systemTypes{"proc",   "sysfs",   "devtmpfs",
+                                                                 "cgroup", "cgroup2", "autofs"};
     return std::find(systemTypes.begin(), systemTypes.end(), type.toStdString()) !=
            systemTypes.end();
 }

@@ -2,6 +2,7 @@
 
 #include "textfiles/number.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -31,8 +32,13 @@ struct EmulatorModel {
 
     bool folderMode() const { return CommandMode.get() > 2; }
     bool isList(int option) const { return OptionIsList[static_cast<std::size_t>(option)] == 1; }
-    int optionCount() const { return OptionCount.toInt(); }
-    int extCount() const { return ExtCount.toInt(); }
+    // The counts as loops use them: never beyond the tables, whatever was stored.
+    int optionCount() const {
+        return static_cast<int>(std::clamp<long long>(OptionCount.get(), 0, MaxOptions));
+    }
+    int extCount() const {
+        return static_cast<int>(std::clamp<long long>(ExtCount.get(), 0, MaxExtensions));
+    }
 };
 
 } // namespace pelox::textfiles

@@ -27,8 +27,8 @@ public:
     void open(const std::string& path); // throws FileError when the file cannot be read
     void openText(std::string content); // reads from memory, as a file holding content
 
-    std::string readText();  // throws FileError when no character remains
-    Field readNumber();      // throws FileError when no character remains
+    std::string readText(); // throws FileError when no character remains
+    Field readNumber();     // throws FileError when no character remains
     bool atEnd() const { return position_ >= content_.size(); }
     void close();
 

@@ -31,7 +31,9 @@ std::string LineWriter::printForm(long long n) {
     return " " + digits + " ";
 }
 
-void LineWriter::writeNumber(long long n) { writeText(printForm(n)); }
+void LineWriter::writeNumber(long long n) {
+    writeText(printForm(n));
+}
 
 void LineWriter::writeLabelled(std::string_view label, std::string_view text) {
     std::string line(label);

@@ -119,8 +119,7 @@ private:
         }
         if (pattern.empty()) {
             result_.romPattern.reset();
-            result_.failures.push_back(name_ +
-                                       ": the emulator command comes before any extension");
+            result_.failures.push_back(name_ + ": the emulator command comes before any extension");
             return;
         }
         pattern.pop_back();

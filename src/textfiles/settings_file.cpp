@@ -36,7 +36,8 @@ SettingsReadResult readSettings(FieldReader& reader, const std::string& name,
             fail("\"" + field.text + "\" is not a number");
             into = fallback;
         } else {
-            into = static_cast<int>(std::clamp<long long>(field.toNumber().get(), -1000000, 1000000));
+            into =
+                static_cast<int>(std::clamp<long long>(field.toNumber().get(), -1000000, 1000000));
         }
         return true;
     };
@@ -105,7 +106,8 @@ EmulatorSettings defaultSettings(const std::string& homeFolder) {
 SettingsReadResult readSettingsFile(const std::string& path, const EmulatorModel& model,
                                     EmulatorSettings& settings) {
     FieldReader reader(path);
-    SettingsReadResult result = readSettings(reader, platform::lastComponent(path), model, settings);
+    SettingsReadResult result =
+        readSettings(reader, platform::lastComponent(path), model, settings);
     reader.close();
     return result;
 }

@@ -144,7 +144,9 @@ const std::vector<std::string>& FolderList::subfolders() const {
     return subfolders_;
 }
 
-int FolderList::listCount() const { return static_cast<int>(subfolders().size()); }
+int FolderList::listCount() const {
+    return static_cast<int>(subfolders().size());
+}
 
 std::string FolderList::entry(int index) const {
     if (index >= 0 && index < listCount())
@@ -210,8 +212,9 @@ void FileList::setListIndex(int index) {
 }
 
 std::string FileList::fileName() const {
-    return listIndex_ < 0 || listIndex_ >= listCount() ? std::string()
-                                                       : names()[static_cast<std::size_t>(listIndex_)];
+    return listIndex_ < 0 || listIndex_ >= listCount()
+               ? std::string()
+               : names()[static_cast<std::size_t>(listIndex_)];
 }
 
 void FileList::refresh() {

@@ -80,8 +80,7 @@ InFolder::~InFolder() {
 }
 
 void makeReadOnly(const std::string& path) {
-    fs::permissions(path,
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 }
 

@@ -1,0 +1,50 @@
+#include "frontend/front_end.h"
+#include "platform/folders.h"
+#include "textfiles/model_file.h"
+
+namespace pelox::frontend {
+
+void FrontEnd::loadEmulator(bool resetFirst) {
+    Steps& steps = this->steps();
+    if (resetFirst) {
+        state_.OptionCount = 0;
+        state_.ExtCount = 0;
+        state_.EmuCommand.clear();
+        state_.CommandMode = 0;
+        state_.EmuDir.clear();
+        state_.RomDir.clear();
+    }
+    for (ListBox& list : controls_.List1)
+        list.clear();
+
+    modelReadInFull_ = false;
+    steps.run("read the model file", [&] { readModelFile(); });
+    buildOptionPanel();
+
+    if (!steps.test("look for the settings file", [&] { return findSettings(); }))
+        steps.run("write the settings file", [&] { writeDefaultSettings(); });
+    steps.run("list the home folder", [&] { controls_.File2.refresh(); });
+    readSettings();
+    applySettings();
+
+    steps.run("open the ROM folder", [&] { controls_.Dir1.setPath(state_.RomDir); });
+    if (!resetFirst) {
+        steps.run("list the ROM folder", [&] { controls_.File1.setPath(state_.RomDir); });
+    } else {
+        steps.run("list the ROM folder", [&] { controls_.File1.refresh(); });
+        steps.run("list the folders", [&] { controls_.Dir1.refresh(); });
+    }
+}
+
+void FrontEnd::readModelFile() {
+    const std::string path = platform::joinPath(controls_.File2.path(), state_.currentModelFile());
+    const textfiles::ModelReadResult result = textfiles::readModelFile(path, state_);
+    warn(result.warnings);
+    steps().failed(result.failures);
+    modelReadInFull_ = result.readInFull;
+    if (result.romPattern)
+        controls_.File1.setPattern(*result.romPattern);
+    steps().run("list the ROM folder", [&] { controls_.File1.refresh(); });
+}
+
+} // namespace pelox::frontend

@@ -1,0 +1,102 @@
+#include "frontend/front_end.h"
+#include "platform/folders.h"
+#include "platform/names.h"
+#include "platform/texts.h"
+#include "textfiles/file_error.h"
+#include "textfiles/settings_file.h"
+
+namespace pelox::frontend {
+namespace {
+
+// name without its last four characters; throws for a shorter name.
+std::string withoutExtension(const std::string& name) {
+    if (name.size() < 4)
+        throw textfiles::FileError("\"" + name + "\" is too short to name a model file");
+    return name.substr(0, name.size() - 4);
+}
+
+// Both sides are worked out, so a model name too short to cut fails the test whatever the entry.
+bool isSettingsFileOf(const std::string& entry, const std::string& modelFile) {
+    const bool settingsFile =
+        platform::toLower(entry.substr(entry.size() - std::min<std::size_t>(entry.size(), 4))) ==
+        textfiles::SettingsExtension;
+    const bool sameName =
+        platform::equalsNoCase(withoutExtension(entry), withoutExtension(modelFile));
+    return settingsFile && sameName;
+}
+
+} // namespace
+
+bool FrontEnd::findSettings() {
+    FileList& home = controls_.File2;
+    bool found = false;
+    for (int i = 0; i < home.listCount(); ++i) {
+        steps().run("look at the home listing", [&] { home.setListIndex(i); });
+        if (steps().test("compare a settings file name", [&] {
+                return isSettingsFileOf(home.fileName(), state_.currentModelFile());
+            }))
+            found = true;
+    }
+    return found;
+}
+
+// The settings file as it is named in the home folder (ARCADE.PXC for arcade.mdl), so no second
+// file appears beside it where names differ in case.
+std::string FrontEnd::settingsPath() const {
+    const std::string home = controls_.File2.path();
+    const std::string name = textfiles::settingsNameFor(state_.currentModelFile());
+    return platform::joinPath(home, platform::findNameNoCase(home, name).value_or(name));
+}
+
+void FrontEnd::writeDefaultSettings() {
+    textfiles::writeSettingsFile(settingsPath(), state_.currentModelFile(),
+                                 textfiles::defaultSettings(controls_.File2.path()), state_);
+}
+
+void FrontEnd::writeSettings() {
+    textfiles::EmulatorSettings settings;
+    settings.EmuDir = controls_.Text4.text();
+    settings.RomDir = controls_.File1.path();
+    for (int i = 1; i <= state_.optionCount(); ++i) {
+        const auto slot = static_cast<std::size_t>(i - 1);
+        settings.OptionTick[slot + 1] = controls_.Check1[slot].value();
+        settings.OptionChoice[slot + 1] = controls_.List1[slot].listIndex() + 1;
+    }
+    textfiles::writeSettingsFile(settingsPath(), state_.currentModelFile(), settings, state_);
+}
+
+void FrontEnd::readSettings() {
+    steps().run("read the settings file", [&] {
+        const textfiles::SettingsReadResult result =
+            textfiles::readSettingsFile(settingsPath(), state_, state_);
+        steps().failed(result.failures);
+    });
+    steps().run("choose the ROM folder's drive",
+                [&] { controls_.Drive1.setDrive(platform::driveTextOf(state_.RomDir)); });
+}
+
+void FrontEnd::applySettings() {
+    steps().run("show the emulator folder", [&] { controls_.Text4.setText(state_.EmuDir); });
+    for (int i = 1; i <= state_.optionCount(); ++i) {
+        const auto slot = static_cast<std::size_t>(i - 1);
+        const int tick = state_.OptionTick[slot + 1];
+        steps().run("tick option " + std::to_string(i),
+                    [&] { controls_.Check1[slot].setValue(tick); });
+        if (!state_.isList(i))
+            continue;
+        // A choice of 0 or beyond the list leaves the list without a choice.
+        ListBox& list = controls_.List1[slot];
+        const int choice = state_.OptionChoice[slot + 1];
+        if (choice >= 1 && choice <= list.listCount()) {
+            list.setListIndex(choice - 1);
+            list.setSelected(choice - 1, true);
+        } else {
+            list.setListIndex(-1);
+            if (choice != 0)
+                steps().failed("option " + std::to_string(i) + ": the stored choice " +
+                               std::to_string(choice) + " is not in its list");
+        }
+    }
+}
+
+} // namespace pelox::frontend

@@ -1,0 +1,140 @@
+#include "frontend/front_end.h"
+#include "platform/folders.h"
+#include "platform/names.h"
+#include "platform/texts.h"
+#include "textfiles/file_error.h"
+#include "textfiles/home_file.h"
+#include "textfiles/model_file.h"
+
+#include <algorithm>
+
+namespace pelox::frontend {
+namespace {
+
+constexpr const char* HomePattern = "*.mdl;*.pxc;pelox.ini";
+constexpr const char* MineFolder = "mine";
+
+} // namespace
+
+void FrontEnd::startUp() {
+    if (startUpDepth_ == 0)
+        enteredHomes_ = {controls_.File2.path()};
+    ++startUpDepth_;
+    try {
+        runStartUp();
+    } catch (...) {
+        --startUpDepth_;
+        throw;
+    }
+    --startUpDepth_;
+}
+
+void FrontEnd::runStartUp() {
+    FileList& home = controls_.File2;
+    Operation operation(*this, Steps::Mode::Silent);
+    Steps& steps = operation.steps();
+
+    steps.run("enter the folder mine", [] { platform::changeFolder(MineFolder); });
+    steps.run("list the current folder", [&] { moveHomeListing(platform::currentFolder()); });
+    steps.run("set the home pattern", [&] { home.setPattern(HomePattern); });
+    steps.run("list the home folder", [&] { home.refresh(); });
+    controls_.Text3.setText(platform::temporaryFolderText());
+    state_.EmuCount = 0;
+
+    bool found = false;
+    std::string homeFileName = textfiles::HomeFileName;
+    for (int i = 0; i < home.listCount(); ++i) {
+        steps.run("look at the home listing", [&] { home.setListIndex(i); });
+        if (steps.test("look for the home file", [&] {
+                return platform::toLower(home.fileName()) == textfiles::HomeFileName;
+            })) {
+            found = true;
+            if (!home.fileName().empty())
+                homeFileName = home.fileName(); // PELOX.INI is read under its own name
+        }
+    }
+    if (!found)
+        steps.run("write the home file", [&] { writeHomeFile(0); });
+
+    steps.run("list the home folder", [&] { home.refresh(); });
+    steps.run("read the home file", [&] {
+        const textfiles::HomeFileFields fields =
+            textfiles::readHomeFile(platform::joinPath(home.path(), homeFileName));
+        if (fields.homeLine)
+            homeLine_ = *fields.homeLine;
+        if (fields.index)
+            state_.EmuIndex = *fields.index;
+    });
+    const std::string homeFolder = textfiles::homeFolderOf(homeLine_);
+
+    steps.run("open the home folder", [&] { moveHomeListing(homeFolder); });
+    steps.run("enter the home folder", [&] { platform::changeFolder(home.path()); });
+    steps.run("set the home pattern", [&] { home.setPattern(HomePattern); });
+    steps.run("list the home folder", [&] { home.refresh(); });
+
+    buildEmulatorList();
+
+    if (steps.test("check the emulator index",
+                   [&] { return state_.EmuIndex.get() > state_.EmuCount; }))
+        state_.EmuIndex = state_.EmuCount;
+    if (steps.test("check the emulator index", [&] { return state_.EmuIndex.get() < 1; }))
+        state_.EmuIndex = state_.EmuCount; // 0 or an empty line picks the last emulator
+    steps.run("show the model file", [&] { controls_.Text1.setText(state_.currentModelFile()); });
+
+    loadEmulator(false);
+}
+
+// A folder already entered during this start-up is not entered again, so pelox.ini files that
+// name each other, or a "mine" that leads back, cannot restart it without end.
+void FrontEnd::moveHomeListing(const std::string& folder) {
+    const std::string target = platform::canonicalFolder(folder);
+    if (target != controls_.File2.path() &&
+        std::find(enteredHomes_.begin(), enteredHomes_.end(), target) != enteredHomes_.end())
+        throw textfiles::FileError(target + " was already the home folder during this start");
+    controls_.File2.setPath(target);
+}
+
+// The home listing moved: the new folder becomes home and start-up runs again there. A
+// pelox.ini already in the new home is kept as it is, and the current folder moves first, so
+// the new run stays in the new home.
+void FrontEnd::homeFolderChanged() {
+    const std::string home = controls_.File2.path();
+    enteredHomes_.push_back(home);
+    steps().run("write the home file", [&] {
+        if (!platform::findNameNoCase(home, textfiles::HomeFileName))
+            writeHomeFile(state_.EmuIndex);
+    });
+    steps().run("enter the home folder", [&] { platform::changeFolder(home); });
+    startUp();
+}
+
+void FrontEnd::writeHomeFile(const textfiles::Number& index) {
+    const std::string home = controls_.File2.path();
+    const std::string name =
+        platform::findNameNoCase(home, textfiles::HomeFileName).value_or(textfiles::HomeFileName);
+    textfiles::writeHomeFile(platform::joinPath(home, name), home, index);
+}
+
+// Built afresh on every run, so a restarted start-up lists each model file once.
+void FrontEnd::buildEmulatorList() {
+    FileList& home = controls_.File2;
+    state_.EmuCount = 0;
+    int skipped = 0;
+    for (int i = 0; i < home.listCount(); ++i) {
+        steps().run("look at the home listing", [&] { home.setListIndex(i); });
+        const std::string name = home.fileName();
+        if (platform::toLower(name.substr(name.size() - std::min<std::size_t>(name.size(), 4))) !=
+            textfiles::ModelExtension)
+            continue;
+        if (state_.EmuCount == AppState::MaxEmulators)
+            ++skipped;
+        else
+            state_.ModelFile[static_cast<std::size_t>(++state_.EmuCount)] = name;
+    }
+    if (skipped > 0)
+        warn({"the home folder holds " + std::to_string(AppState::MaxEmulators + skipped) +
+              " model files; the first " + std::to_string(AppState::MaxEmulators) +
+              " are offered"});
+}
+
+} // namespace pelox::frontend

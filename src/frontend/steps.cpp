@@ -1,0 +1,42 @@
+#include "frontend/steps.h"
+
+#include <exception>
+#include <iostream>
+
+namespace pelox::frontend {
+
+bool Steps::run(std::string_view what, const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& error) {
+        failed("cannot " + std::string(what) + ": " + error.what());
+        return false;
+    }
+}
+
+bool Steps::test(std::string_view what, const std::function<bool()>& condition) {
+    try {
+        return condition();
+    } catch (const std::exception& error) {
+        failed("cannot " + std::string(what) + ": " + error.what());
+        return true;
+    }
+}
+
+void Steps::failed(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        failed(line);
+}
+
+void Steps::failed(const std::string& line) {
+    if (mode_ == Mode::Report)
+        std::cerr << "pelox: " << line << '\n';
+}
+
+void warn(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        std::cerr << "pelox: " << line << '\n';
+}
+
+} // namespace pelox::frontend

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelox::frontend {
+
+// How an operation goes on after a failure: the failing step is skipped and the next one runs; a
+// condition whose test fails counts as holding, so the steps it guards run. Start-up skips
+// silently; every other operation also says on standard error what it skipped.
+class Steps {
+public:
+    enum class Mode { Silent, Report };
+
+    explicit Steps(Mode mode) : mode_(mode) {}
+
+    // Runs one step; false when it failed and was skipped.
+    bool run(std::string_view what, const std::function<void()>& step);
+    // A condition; true when it holds, and also when testing it failed.
+    bool test(std::string_view what, const std::function<bool()>& condition);
+    // Failures found inside a step that went on (a file read in part).
+    void failed(const std::vector<std::string>& lines);
+    void failed(const std::string& line);
+
+    Mode mode() const { return mode_; }
+
+private:
+    Mode mode_;
+};
+
+// Lines that are always said, in every mode: a model file that breaks a limit.
+void warn(const std::vector<std::string>& lines);
+
+} // namespace pelox::frontend

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "frontend/front_end.h"
+#include "frontend/host.h"
+#include "support/temp_folder.h"
+#include "window/controls.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pelox::test {
+
+// One option of a model file: a plain switch, or a list when it has choices (name, command).
+struct ModelOption {
+    std::string caption;
+    std::string switchText;
+    std::vector<std::pair<std::string, std::string>> choices;
+};
+
+// The text of a model file, CR LF, with the three sections in their usual order.
+std::string modelText(const std::vector<std::string>& extensions, const std::string& command,
+                      int mode, const std::vector<ModelOption>& options);
+
+// n plain switches "Option 1" .. "Option n" with switches "-o1" ...
+std::vector<ModelOption> plainOptions(int n);
+
+class RecordingHost : public frontend::Host {
+public:
+    void tellUser(const std::string& message) override { told.push_back(message); }
+    void endProgram() override { ++ended; }
+
+    std::vector<std::string> told;
+    int ended = 0;
+};
+
+// A front end over its own controls, started in a folder of a temporary tree.
+class FrontEndTest : public ::testing::Test {
+protected:
+    // Creates the controls in folder (as the program starting there) and runs start-up.
+    void startIn(const std::string& folder);
+    // Ends the running front end and starts a new one in folder, as a second start would.
+    void restartIn(const std::string& folder) { startIn(folder); }
+
+    Controls& controls() { return *controls_; }
+    frontend::FrontEnd& frontEnd() { return *frontEnd_; }
+    const frontend::AppState& state() { return frontEnd_->state(); }
+
+    // The visible option slots, as "caption" or "caption [item|item]" for a slot with its list.
+    std::vector<std::string> shownOptions();
+
+    TempFolder home;
+    RecordingHost host;
+
+private:
+    std::unique_ptr<frontend::FrontEnd> frontEnd_;
+    std::unique_ptr<Controls> controls_;
+    std::optional<InFolder> inFolder_;
+};
+
+} // namespace pelox::test
