@@ -1,0 +1,64 @@
+#include "platform/folders.h"
+#include "platform/volumes.h"
+#include "support/front_end_fixture.h"
+
+using namespace pelox;
+
+namespace {
+
+class Navigation : public test::FrontEndTest {
+protected:
+    void SetUp() override {
+        home.write("emu.mdl", test::modelText({"rom"}, "emu", 1, {}));
+        home.makeFolder("roms/b");
+        home.makeFolder("roms/a");
+        home.write("roms/a/one.rom", "");
+        home.write("roms/a/notes.txt", "");
+        startIn(home.path());
+    }
+};
+
+} // namespace
+
+TEST_F(Navigation, OpeningAFolderListsItsRomsButAHighlightMovesNothing) {
+    FolderList& dir = controls().Dir1;
+    dir.setPath(home / "roms");
+    EXPECT_EQ(controls().File1.path(), home / "roms");
+    dir.setListIndex(0); // roms/a, highlighted only
+    EXPECT_EQ(dir.path(), home / "roms");
+    EXPECT_EQ(controls().File1.path(), home / "roms");
+    dir.open(0);
+    EXPECT_EQ(controls().File1.path(), home / "roms/a");
+    EXPECT_EQ(controls().File1.names(), std::vector<std::string>{"one.rom"});
+    dir.open(-3); // back up past roms to the home folder
+    EXPECT_EQ(controls().File1.path(), home.path());
+}
+
+TEST_F(Navigation, TheEmulatorFolderFollowsEveryKeystroke) {
+    TextBox& box = controls().Text4;
+    std::string typed;
+    for (char c : std::string("/opt/emu")) {
+        typed += c;
+        box.setText(typed);
+        EXPECT_EQ(state().EmuDir, typed);
+    }
+}
+
+TEST_F(Navigation, ChoosingADriveOpensItsCurrentFolder) {
+    DriveList& drives = controls().Drive1;
+    const int here = platform::volumeOf(platform::currentFolder(), drives.drives());
+    int other = -1;
+    for (int i = 0; i < static_cast<int>(drives.drives().size()); ++i) {
+        if (i != here && platform::isFolder(drives.drives()[static_cast<std::size_t>(i)]))
+            other = i;
+    }
+    if (other < 0)
+        GTEST_SKIP() << "this machine has one volume only";
+    const std::string otherRoot = drives.drives()[static_cast<std::size_t>(other)];
+    drives.setDrive(otherRoot);
+    EXPECT_EQ(controls().Dir1.path(), platform::canonicalFolder(otherRoot)); // not our folder
+    EXPECT_EQ(controls().File1.path(), controls().Dir1.path());
+    drives.setDrive(home / "roms/a");
+    EXPECT_EQ(controls().Dir1.path(), home.path()); // the current folder lies on this drive
+    EXPECT_EQ(controls().File1.path(), home.path());
+}

@@ -1,0 +1,115 @@
+#include "support/front_end_fixture.h"
+#include "support/write_counter.h"
+
+#include <filesystem>
+
+using namespace pelox;
+using test::crlf;
+using test::readFile;
+
+namespace {
+
+class Switching : public test::FrontEndTest {
+protected:
+    void startWithThree(int current) {
+        home.write("a.mdl", test::modelText({"a"}, "a", 1, test::plainOptions(1)));
+        home.write("b.mdl", test::modelText({"b"}, "b", 1, test::plainOptions(2)));
+        home.write("c.mdl", test::modelText({"c"}, "c", 1, test::plainOptions(3)));
+        home.write("pelox.ini",
+                   crlf({"h", "homedir= " + home.path(), " " + std::to_string(current) + " "}));
+        startIn(home.path());
+    }
+};
+
+} // namespace
+
+TEST_F(Switching, NextSavesTheOldEmulatorAndLoadsTheNew) {
+    startWithThree(2);
+    controls().Check1[1].setValue(1);
+    home.write("c.pxc", crlf({"h", "/opt/c", home.path(), " 0 ", " 1 ", " 0 "}));
+    frontEnd().nextEmulator();
+    EXPECT_EQ(readFile(home / "b.pxc"),
+              crlf({"**** b.mdl config file ****", home.path(), home.path(), " 0 ", " 1 "}));
+    EXPECT_EQ(readFile(home / "pelox.ini"),
+              crlf({"***** Pelox Configuration *****", "homedir= " + home.path(), " 2 "}));
+    EXPECT_EQ(state().EmuIndex, textfiles::Number(3));
+    EXPECT_EQ(controls().Text1.text(), "c.mdl");
+    EXPECT_EQ(controls().Text4.text(), "/opt/c");
+    EXPECT_EQ(shownOptions(), (std::vector<std::string>{"Option 1", "Option 2", "Option 3"}));
+    EXPECT_EQ(controls().Check1[1].value(), 1);
+    EXPECT_EQ(controls().File1.pattern(), "*.C");
+
+    frontEnd().previousEmulator();
+    frontEnd().previousEmulator();
+    EXPECT_EQ(controls().Text1.text(), "a.mdl");
+    EXPECT_EQ(shownOptions(), std::vector<std::string>{"Option 1"});
+}
+
+TEST_F(Switching, AtTheEndsAStepOnlySaves) {
+    struct Case {
+        int start;
+        bool next;
+    };
+    for (const Case& c : {Case{3, true}, Case{1, false}}) {
+        startWithThree(c.start);
+        const std::string shown = controls().Text1.text();
+        test::WriteCounter counter(home.path());
+        c.next ? frontEnd().nextEmulator() : frontEnd().previousEmulator();
+        EXPECT_EQ(state().EmuIndex, textfiles::Number(c.start));
+        EXPECT_EQ(controls().Text1.text(), shown);
+        EXPECT_EQ(counter.writes("pelox.ini"), 1);
+        EXPECT_EQ(counter.writes(shown.substr(0, 1) + ".pxc"), 1);
+    }
+}
+
+TEST_F(Switching, WithoutModelsNextStaysAtZero) {
+    startIn(home.path());
+    frontEnd().nextEmulator();
+    EXPECT_EQ(state().EmuIndex, textfiles::Number(0));
+    EXPECT_EQ(controls().Text1.text(), "");
+}
+
+TEST_F(Switching, AFailingStepIsSaidAndTheNextSwitchWorks) {
+    struct Case {
+        const char* fault;
+        std::function<void(test::TempFolder&)> make; // applied after start-up, to emulator b
+    };
+    const std::vector<Case> cases = {
+        {"a model deleted after start-up", [](auto& h) { std::filesystem::remove(h / "b.mdl"); }},
+        {"the command before any extension",
+         [](auto& h) {
+             h.write("b.mdl", crlf({"-emulator command", "b", "1", "-extentions", "1", "b"}));
+         }},
+        {"a count past the end of the file",
+         [](auto& h) {
+             h.write("b.mdl", crlf({"-extentions", "9", "b"}));
+         }},
+        {"a stored choice outside the list",
+         [](auto& h) {
+             h.write("b.mdl", test::modelText({"b"}, "b", 1, {{"L", "", {{"x", "-x"}}}}));
+             h.write("b.pxc", crlf({"h", h.path(), h.path(), " 1 ", " 7 "}));
+         }},
+        {"a ROM folder that no longer exists",
+         [](auto& h) {
+             h.write("b.pxc", crlf({"h", h.path(), h / "gone", " 0 ", " 0 "}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        std::filesystem::remove(home / "b.pxc");
+        startWithThree(1);
+        c.make(home);
+        testing::internal::CaptureStderr();
+        frontEnd().nextEmulator();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("pelox: "), std::string::npos);
+        EXPECT_EQ(said.find('\n'), said.rfind('\n')) << "one line: " << said;
+        EXPECT_EQ(controls().Text1.text(), "b.mdl");
+
+        frontEnd().nextEmulator();
+        EXPECT_EQ(controls().Text1.text(), "c.mdl");
+        EXPECT_EQ(shownOptions(), (std::vector<std::string>{"Option 1", "Option 2", "Option 3"}));
+        EXPECT_EQ(controls().File1.pattern(), "*.C");
+        home.write("b.mdl", test::modelText({"b"}, "b", 1, test::plainOptions(2)));
+    }
+}
