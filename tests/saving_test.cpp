@@ -8,10 +8,6 @@ using test::readFile;
 
 namespace {
 
-std::string homeFile(const std::string& folder, const std::string& index) {
-    return crlf({"***** Pelox Configuration *****", "homedir= " + folder, index});
-}
-
 class Saving : public test::FrontEndTest {
 protected:
     void startWithHandHeld() {
@@ -30,12 +26,12 @@ TEST_F(Saving, WithoutAModelOnlyTheHomeFileIsWritten) {
     test::WriteCounter counter(home.path());
     frontEnd().saveSettings();
     EXPECT_EQ(counter.writes("pelox.ini"), 1);
-    EXPECT_EQ(readFile(home / "pelox.ini"), homeFile(home.path(), " 0 "));
+    EXPECT_EQ(readFile(home / "pelox.ini"), test::homeFileText(home.path(), " 0 "));
 
     frontEnd().previousEmulator(); // index 1, but there is no emulator 1
     EXPECT_EQ(state().EmuIndex, textfiles::Number(1));
     frontEnd().saveSettings();
-    EXPECT_EQ(readFile(home / "pelox.ini"), homeFile(home.path(), " 1 "));
+    EXPECT_EQ(readFile(home / "pelox.ini"), test::homeFileText(home.path(), " 1 "));
     EXPECT_EQ(platform::listFiles(home.path(), platform::Pattern("*")),
               std::vector<std::string>{"pelox.ini"});
 }
@@ -51,7 +47,7 @@ TEST_F(Saving, StoresTheWindowAsItIs) {
     frontEnd().saveSettings();
     EXPECT_EQ(readFile(home / "Hand Held.pxc"), crlf({"**** Hand Held.mdl config file ****",
                                                       "/opt/handheld", roms, " 1 ", " 1 ", " 3 "}));
-    EXPECT_EQ(readFile(home / "pelox.ini"), homeFile(home.path(), " 1 "));
+    EXPECT_EQ(readFile(home / "pelox.ini"), test::homeFileText(home.path(), " 1 "));
 
     controls().List1[1].setListIndex(-1); // a list without a choice
     frontEnd().saveSettings();
@@ -80,12 +76,12 @@ TEST_F(Saving, AReadOnlyPlaceLosesNothingAndTheProgramGoesOn) {
     EXPECT_EQ(readFile(home / "Hand Held.pxc"), settingsBefore);
 
     // content that a save would change
-    home.write("pelox.ini", homeFile(home.path(), " 7 "));
+    home.write("pelox.ini", test::homeFileText(home.path(), " 7 "));
     test::makeReadOnly(home.path());
     testing::internal::CaptureStderr();
     frontEnd().saveAndEnd();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("pelox.ini"), std::string::npos);
-    EXPECT_EQ(readFile(home / "pelox.ini"), homeFile(home.path(), " 7 "));
+    EXPECT_EQ(readFile(home / "pelox.ini"), test::homeFileText(home.path(), " 7 "));
     EXPECT_EQ(host.ended, 1); // closing still closes
     test::makeWritable(home.path());
 }

@@ -10,10 +10,6 @@ using test::readFile;
 
 namespace {
 
-std::string homeFile(const std::string& folder, const std::string& index) {
-    return crlf({"***** Pelox Configuration *****", "homedir= " + folder, index});
-}
-
 class StartUp : public test::FrontEndTest {
 protected:
     void addModels(std::initializer_list<const char*> names) {
@@ -26,7 +22,7 @@ protected:
 
 TEST_F(StartUp, FirstStartInAnEmptyFolderWritesTheHomeFile) {
     startIn(home.path());
-    EXPECT_EQ(readFile(home / "pelox.ini"), homeFile(home.path(), " 0 "));
+    EXPECT_EQ(readFile(home / "pelox.ini"), test::homeFileText(home.path(), " 0 "));
     EXPECT_EQ(state().EmuCount, 0);
     EXPECT_EQ(state().EmuIndex, textfiles::Number(0));
     EXPECT_EQ(controls().Text1.text(), "");
@@ -48,11 +44,12 @@ TEST_F(StartUp, TheStoredIndexPicksTheEmulatorAndZeroOrEmptyPickTheLast) {
     };
     for (const Case& c : {Case{" 5 ", 3}, Case{" 0 ", 3}, Case{"", 3}, Case{" 2 ", 2},
                           Case{" 1 ", 1}, Case{"-4 ", 3}, Case{"two", 3}}) {
-        home.write("pelox.ini", homeFile(home.path(), c.stored));
+        home.write("pelox.ini", test::homeFileText(home.path(), c.stored));
         startIn(home.path());
         EXPECT_EQ(state().EmuIndex.get(), c.index) << "stored \"" << c.stored << "\"";
         EXPECT_EQ(controls().Text1.text(), state().ModelFile[static_cast<std::size_t>(c.index)]);
-        EXPECT_EQ(readFile(home / "pelox.ini"), homeFile(home.path(), c.stored)); // only read
+        EXPECT_EQ(readFile(home / "pelox.ini"),
+                  test::homeFileText(home.path(), c.stored)); // only read
     }
 }
 
@@ -69,13 +66,13 @@ TEST_F(StartUp, ModelFilesAreListedInNameOrderWhateverTheirCase) {
 
 TEST_F(StartUp, AHomeFileInCapitalsIsReadUnderItsOwnName) {
     addModels({"a.mdl", "b.mdl"});
-    home.write("PELOX.INI", homeFile(home.path(), " 1 "));
+    home.write("PELOX.INI", test::homeFileText(home.path(), " 1 "));
     startIn(home.path());
     EXPECT_EQ(state().EmuIndex, textfiles::Number(1));
     EXPECT_FALSE(test::exists(home / "pelox.ini"));
     frontEnd().saveSettings();
     EXPECT_FALSE(test::exists(home / "pelox.ini"));
-    EXPECT_EQ(readFile(home / "PELOX.INI"), homeFile(home.path(), " 1 "));
+    EXPECT_EQ(readFile(home / "PELOX.INI"), test::homeFileText(home.path(), " 1 "));
 }
 
 TEST_F(StartUp, AShortOrMissingHomeLineLeavesTheHomeWhereItIs) {
@@ -92,7 +89,7 @@ TEST_F(StartUp, AHomeFileNamingAnotherFolderMakesItTheHomeForGood) {
     const std::string emus = home.makeFolder("emus");
     for (const char* name : {"one.mdl", "two.mdl"})
         home.write(std::string("emus/") + name, test::modelText({"rom"}, "emu", 1, {}));
-    const std::string pointer = homeFile(emus, " 1 ");
+    const std::string pointer = test::homeFileText(emus, " 1 ");
     home.write("start/pelox.ini", pointer);
 
     for (int run = 0; run < 2; ++run) {
@@ -103,7 +100,7 @@ TEST_F(StartUp, AHomeFileNamingAnotherFolderMakesItTheHomeForGood) {
         EXPECT_EQ(state().EmuIndex, textfiles::Number(1));
         EXPECT_EQ(controls().Text1.text(), "one.mdl");
         EXPECT_EQ(readFile(start + "/pelox.ini"), pointer) << "run " << run;
-        EXPECT_EQ(readFile(emus + "/pelox.ini"), homeFile(emus, " 1 "));
+        EXPECT_EQ(readFile(emus + "/pelox.ini"), test::homeFileText(emus, " 1 "));
         EXPECT_FALSE(test::exists(start + "/one.pxc"));
         EXPECT_TRUE(test::exists(emus + "/one.pxc"));
     }
@@ -126,20 +123,20 @@ TEST_F(StartUp, ASubfolderMineBecomesHomeAndKeepsTheCurrentEmulator) {
     EXPECT_EQ(state().EmuCount, 3);
     EXPECT_EQ(state().EmuIndex, textfiles::Number(2));
     EXPECT_EQ(controls().Text1.text(), "b.mdl");
-    EXPECT_EQ(readFile(mine + "/pelox.ini"), homeFile(mine, " 2 "));
+    EXPECT_EQ(readFile(mine + "/pelox.ini"), test::homeFileText(mine, " 2 "));
 }
 
 TEST_F(StartUp, HomesThatLeadBackDoNotRestartWithoutEnd) {
     const std::string a = home.makeFolder("a");
     const std::string b = home.makeFolder("b");
-    home.write("a/pelox.ini", homeFile(b, " 0 "));
-    home.write("b/pelox.ini", homeFile(a, " 0 "));
+    home.write("a/pelox.ini", test::homeFileText(b, " 0 "));
+    home.write("b/pelox.ini", test::homeFileText(a, " 0 "));
     home.write("b/emu.mdl", test::modelText({"rom"}, "emu", 1, {}));
     startIn(a);
     EXPECT_EQ(controls().File2.path(), b); // the first hop holds
     EXPECT_EQ(state().EmuCount, 1);
-    EXPECT_EQ(readFile(a + "/pelox.ini"), homeFile(b, " 0 "));
-    EXPECT_EQ(readFile(b + "/pelox.ini"), homeFile(a, " 0 "));
+    EXPECT_EQ(readFile(a + "/pelox.ini"), test::homeFileText(b, " 0 "));
+    EXPECT_EQ(readFile(b + "/pelox.ini"), test::homeFileText(a, " 0 "));
 
     // a "mine" link that leads back where it started
     const std::string c = home.makeFolder("c");

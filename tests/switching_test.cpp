@@ -16,7 +16,7 @@ protected:
         home.write("b.mdl", test::modelText({"b"}, "b", 1, test::plainOptions(2)));
         home.write("c.mdl", test::modelText({"c"}, "c", 1, test::plainOptions(3)));
         home.write("pelox.ini",
-                   crlf({"h", "homedir= " + home.path(), " " + std::to_string(current) + " "}));
+                   test::homeFileText(home.path(), " " + std::to_string(current) + " "));
         startIn(home.path());
     }
 };
@@ -30,8 +30,7 @@ TEST_F(Switching, NextSavesTheOldEmulatorAndLoadsTheNew) {
     frontEnd().nextEmulator();
     EXPECT_EQ(readFile(home / "b.pxc"),
               crlf({"**** b.mdl config file ****", home.path(), home.path(), " 0 ", " 1 "}));
-    EXPECT_EQ(readFile(home / "pelox.ini"),
-              crlf({"***** Pelox Configuration *****", "homedir= " + home.path(), " 2 "}));
+    EXPECT_EQ(readFile(home / "pelox.ini"), test::homeFileText(home.path(), " 2 "));
     EXPECT_EQ(state().EmuIndex, textfiles::Number(3));
     EXPECT_EQ(controls().Text1.text(), "c.mdl");
     EXPECT_EQ(controls().Text4.text(), "/opt/c");

@@ -22,6 +22,10 @@ std::string modelText(const std::vector<std::string>& extensions, const std::str
     return text;
 }
 
+std::string homeFileText(const std::string& folder, const std::string& index) {
+    return crlf({"***** Pelox Configuration *****", "homedir= " + folder, index});
+}
+
 std::vector<ModelOption> plainOptions(int n) {
     std::vector<ModelOption> options;
     for (int i = 1; i <= n; ++i)

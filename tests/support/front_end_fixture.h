@@ -25,6 +25,9 @@ struct ModelOption {
 std::string modelText(const std::vector<std::string>& extensions, const std::string& command,
                       int mode, const std::vector<ModelOption>& options);
 
+// pelox.ini naming folder as home, with index as its third line.
+std::string homeFileText(const std::string& folder, const std::string& index);
+
 // n plain switches "Option 1" .. "Option n" with switches "-o1" ...
 std::vector<ModelOption> plainOptions(int n);
 
