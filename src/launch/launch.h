@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launch/command_file.h"
 #include "textfiles/emulator_model.h"
 #include "window/controls.h"
 
@@ -21,5 +22,8 @@ struct LaunchResult {
 // the launcher from the home folder without waiting. Changes no state.
 LaunchResult Launch(const textfiles::EmulatorModel& model, const std::string& emuDir,
                     const Controls& controls);
+
+// The switches of the ticked options (value 1), each after one blank, in option order.
+std::string BuildOptionText(const textfiles::EmulatorModel& model, const Controls& controls);
 
 } // namespace pelox::launch

@@ -1,0 +1,290 @@
+#include "launch/launch.h"
+#include "launch/short_name.h"
+#include "support/launch_fixture.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+#include <chrono>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace pelox::test {
+namespace {
+
+using launch::FileRomEntry;
+using launch::FolderRomEntry;
+using launch::RomEntry;
+using launch::RomExtension;
+using launch::ShortRomName;
+using launch::ShortRomNames;
+using Outcome = launch::LaunchResult::Outcome;
+
+// Nothing may start: give a wrongly started launcher time to show itself.
+void expectNotStarted(const std::string& record) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(exists(record));
+}
+
+TEST(ShortName, TakesTheExtensionFromTheLastThreeCharacters) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"GAME.ZIP", "ZIP"},  {"GAME.GB", "GB"}, {"AB.C", "C"},
+        {"game.bin", "bin"},  {"README", "DME"}, {"", ""},
+        {"A.", ""},           {".GB", "GB"},     {"x.é", "é"},
+        {"spiel.äöü", "äöü"}, {"ab", "ab"},
+    };
+    for (const auto& [name, extension] : cases)
+        EXPECT_EQ(RomExtension(name), extension) << name;
+}
+
+TEST(ShortName, ShortensLongNamesOnly) {
+    struct Case {
+        RomEntry entry;
+        std::string shortName;
+    };
+    const std::vector<Case> cases = {
+        {FileRomEntry("Great Adventure.rom"), "GreatA~1.rom"},
+        {FileRomEntry("LONGNAMEGAME.GB"), "LONGNA~1.GB"},
+        {FileRomEntry("SHORT.GB"), "SHORT.GB"},
+        {FileRomEntry("ABCDEFGH.ROM"), "ABCDEFGH.ROM"}, // a head of exactly 8 stays
+        {FileRomEntry("ABCDEFGHI.ROM"), "ABCDEF~1.ROM"},
+        {FileRomEntry("ab"), "ab"}, // shorter than the 4 characters cut off
+        {FileRomEntry("Äpfel und Birnen.rom"), "Äpfelu~1.rom"}, // never half a character
+        {FolderRomEntry("BIG FOLDER NAME", ""), "BIGFOL~1."},
+        {FolderRomEntry("MY GAME", ""), "MYGAME"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShortRomName(c.entry, {}), c.shortName) << c.entry.name;
+}
+
+TEST(ShortName, NumbersCollidingNamesInNameOrder) {
+    const std::vector<RomEntry> listing = {
+        FileRomEntry("Great Adventure.rom"),
+        FileRomEntry("Great Adventures.rom"),
+        FileRomEntry("great adventure II.rom"),
+        FileRomEntry("GreatA~3.rom"),
+        FileRomEntry("Great Adventure.bin"),
+        FileRomEntry("GREATAXXXXXX.ROM"),
+        FileRomEntry("SHORT.GB"),
+    };
+    // " " sorts before "." before "s"; a number some entry already goes by is skipped, and
+    // the comparison ignores case
+    EXPECT_EQ(
+        ShortRomNames(listing),
+        (std::vector<std::string>{"GreatA~2.rom", "GreatA~4.rom", "greata~1.rom", "GreatA~3.rom",
+                                  "GreatA~1.bin", "GREATA~5.ROM", "SHORT.GB"}));
+    // one chosen entry gets the same name as in the whole listing, listed or not
+    EXPECT_EQ(ShortRomName(listing[1], listing), "GreatA~4.rom");
+    EXPECT_EQ(ShortRomName(FileRomEntry("Great Adventure 0.rom"), listing), "GreatA~1.rom");
+
+    const std::vector<RomEntry> folders = {FolderRomEntry("BIG FOLDER NAME 2", ""),
+                                           FolderRomEntry("BIG FOLDER NAME", ""),
+                                           FolderRomEntry("MY GAME", "")};
+    EXPECT_EQ(ShortRomNames(folders),
+              (std::vector<std::string>{"BIGFOL~2.", "BIGFOL~1.", "MYGAME"}));
+    EXPECT_EQ(launch::ShortNameExtension("BIGFOL~12.rom"), "rom");
+    EXPECT_EQ(launch::ShortNameExtension("BIGFOL~1."), "");
+    EXPECT_EQ(launch::ShortNameExtension("MYGAME"), "");
+}
+
+TEST_F(LaunchTest, OptionTextFollowsTheTicksInOptionOrder) {
+    const int s = addSwitch("-s");
+    const int f = addSwitch("-f");
+    const int list = addList({"-a", "-b"});
+    for (int i = 4; i <= 9; ++i)
+        addSwitch("-o" + std::to_string(i)); // 9 sits on the second page
+    struct Case {
+        std::vector<std::pair<int, int>> ticks; // option, value
+        int listIndex;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{}, -1, ""},
+        {{{s, 1}, {list, 1}}, 1, " -s -b"},
+        {{{s, 1}, {f, 1}, {list, 1}, {9, 1}}, 0, " -s -f -a -o9"},
+        {{{s, 2}, {f, 2}}, 0, ""},         // greyed is not ticked
+        {{{list, 1}}, -1, " "},            // a ticked list with nothing chosen
+        {{{9, 1}, {s, 1}}, -1, " -s -o9"}, // option order, whatever page shows them
+    };
+    for (const Case& c : cases) {
+        for (int i = 1; i <= 9; ++i)
+            tick(i, 0);
+        for (const auto& [option, value] : c.ticks)
+            tick(option, value);
+        chooseItem(list, c.listIndex);
+        EXPECT_EQ(launch::BuildOptionText(model, *controls), c.text);
+    }
+}
+
+TEST_F(LaunchTest, AChoiceTheTablesDoNotHoldAddsOnlyTheBlank) {
+    const int list = addList({"-a", "-b"});
+    controls->List1[0].addItem("a third item the model does not have");
+    tick(list);
+    chooseItem(list, 2);
+    EXPECT_EQ(launch::BuildOptionText(model, *controls), " ");
+    // ticks beyond the option count are never read
+    tick(5);
+    EXPECT_EQ(launch::BuildOptionText(model, *controls), " ");
+}
+
+TEST_F(LaunchTest, WritesTheCommandFileAndStartsTheLauncherInTheHomeFolder) {
+    root.write("roms/game.bin", "");
+    root.write("roms/other.rom", "");
+    useModel({"ROM", "BIN"}, 1, "runemu");
+    const int s = addSwitch("-s");
+    addSwitch("-f");
+    const int list = addList({"-a", "-b"});
+    tick(s);
+    tick(list);
+    chooseItem(list, 1);
+    chooseFile("game.bin");
+    placeLauncher();
+
+    const launch::LaunchResult result = launch();
+    EXPECT_EQ(result.outcome, Outcome::Started) << result.message;
+    EXPECT_EQ(readFile(commandFile()), crlf({" 1 ", home, tmp, "RUNEMU", emu, "game.bin", roms,
+                                             " -s -b", " 2 ", "ROM", "BIN", "nil"}));
+    ASSERT_TRUE(waitForFile(launcherRecord()));
+    const Record record = readRecord(launcherRecord());
+    EXPECT_EQ(record.workingFolder, home);
+    EXPECT_TRUE(record.arguments.empty());
+}
+
+TEST_F(LaunchTest, NoTickLeavesTheOptionLineEmpty) {
+    root.write("roms/game.bin", "");
+    useModel({"ROM", "BIN"}, 1);
+    addSwitch("-s");
+    chooseFile("game.bin");
+    placeLauncher();
+    ASSERT_EQ(launch().outcome, Outcome::Started);
+    EXPECT_EQ(commandLines().at(7), "");
+}
+
+TEST_F(LaunchTest, AcceptsOnlyTheModelsExtensionsWithoutRegardToCase) {
+    for (const char* name : {"readme.txt", "GAME.Bin", "game.rom.txt", "x.b"})
+        root.write(std::string("roms/") + name, "");
+    useModel({"ROM", "BIN", "TXT"}, 1);
+    model.ExtCount = 2; // TXT lies beyond the count and must not be read
+    controls->File1.setPattern("*.*");
+    placeLauncher();
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"readme.txt", false}, {"GAME.Bin", true}, {"game.rom.txt", false}, {"x.b", false}};
+    for (const auto& [name, accepted] : cases) {
+        std::remove(commandFile().c_str());
+        chooseFile(name);
+        const launch::LaunchResult result = launch();
+        EXPECT_EQ(result.outcome, accepted ? Outcome::Started : Outcome::NotAccepted) << name;
+        EXPECT_EQ(exists(commandFile()), accepted) << name;
+        EXPECT_TRUE(result.message.empty()) << name; // no message for the user
+    }
+}
+
+TEST_F(LaunchTest, AnUnacceptedRomWritesAndStartsNothing) {
+    root.write("roms/readme.txt", "");
+    useModel({"ROM", "BIN"}, 1);
+    controls->File1.setPattern("*.*");
+    placeLauncher();
+    chooseFile("readme.txt");
+    EXPECT_EQ(launch().outcome, Outcome::NotAccepted);
+    controls->File1.setListIndex(-1); // no current file
+    EXPECT_EQ(launch().outcome, Outcome::NotAccepted);
+    EXPECT_FALSE(exists(commandFile()));
+    expectNotStarted(launcherRecord());
+}
+
+TEST_F(LaunchTest, CollidingFileNamesGetTheirOwnNumbers) {
+    root.write("roms/Great Adventure.rom", "");
+    root.write("roms/Great Adventures.rom", "");
+    useModel({"ROM"}, 0);
+    placeLauncher();
+    chooseFile("Great Adventures.rom");
+    ASSERT_EQ(launch().outcome, Outcome::Started);
+    EXPECT_EQ(commandLines().at(5), "GreatA~2.rom");
+    chooseFile("Great Adventure.rom");
+    ASSERT_EQ(launch().outcome, Outcome::Started);
+    EXPECT_EQ(commandLines().at(5), "GreatA~1.rom");
+}
+
+TEST_F(LaunchTest, FolderModeTakesTheHighlightedFolder) {
+    root.makeFolder("roms/MY GAME");
+    root.makeFolder("roms/BIG FOLDER NAME");
+    root.makeFolder("roms/BIG FOLDER NAME 2");
+    useModel({"ROM"}, 3);
+    placeLauncher();
+    ASSERT_GT(roms.size() + 8, 29u); // no limit on the length of the path
+    struct Case {
+        std::string folder, highlighted, romName;
+    };
+    const std::vector<Case> cases = {
+        {roms, "MY GAME", "MYGAME"},
+        {roms, "BIG FOLDER NAME 2", "BIGFOL~2."},
+        {roms, "BIG FOLDER NAME", "BIGFOL~1."},
+        {roms + "/BIG FOLDER NAME", "", "BIGFOL~1."}, // the open folder itself
+    };
+    for (const Case& c : cases) {
+        chooseFolder(c.folder, c.highlighted);
+        const launch::LaunchResult result = launch();
+        ASSERT_EQ(result.outcome, Outcome::Started) << result.message;
+        const std::vector<std::string> lines = commandLines();
+        EXPECT_EQ(lines.at(0), " 3 ");
+        EXPECT_EQ(lines.at(5), c.romName) << c.highlighted;
+        EXPECT_EQ(lines.at(6), c.folder);
+    }
+}
+
+TEST_F(LaunchTest, TheRootFolderIsNoRomFolder) {
+    useModel({"ROM"}, 3);
+    placeLauncher();
+    chooseFolder("/", "");
+    const launch::LaunchResult result = launch();
+    EXPECT_EQ(result.outcome, Outcome::NotAccepted);
+    EXPECT_NE(result.message.find("root folder"), std::string::npos) << result.message;
+    EXPECT_FALSE(exists(commandFile()));
+}
+
+TEST_F(LaunchTest, NoLauncherFailsWithAMessageAndWritesNothing) {
+    root.write("roms/game.rom", "");
+    useModel({"ROM"}, 1);
+    chooseFile("game.rom");
+    // this test program has no launcher installed beside it either
+    launch::LaunchResult result = launch();
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_NE(result.message.find(home + "/vaskit"), std::string::npos) << result.message;
+    EXPECT_FALSE(exists(commandFile()));
+
+    root.write("home/vaskit", "#!/bin/sh\n"); // there, but not executable
+    result = launch();
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_NE(result.message.find("not an executable"), std::string::npos) << result.message;
+    EXPECT_FALSE(exists(commandFile()));
+}
+
+TEST_F(LaunchTest, AReadOnlyHomeFailsAndKeepsTheOldFile) {
+    root.write("roms/game.rom", "");
+    useModel({"ROM"}, 1);
+    chooseFile("game.rom");
+    placeLauncher();
+    root.write("home/pelox.cmd", "old\r\n");
+    makeReadOnly(home);
+    const launch::LaunchResult result = launch();
+    makeWritable(home);
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_NE(result.message.find("read-only"), std::string::npos) << result.message;
+    EXPECT_EQ(readFile(commandFile()), "old\r\n");
+    expectNotStarted(launcherRecord());
+}
+
+TEST_F(LaunchTest, ALineBreakInAValueFailsAndWritesNothing) {
+    root.write("roms/game.rom", "");
+    useModel({"ROM"}, 1);
+    chooseFile("game.rom");
+    placeLauncher();
+    controls->Text3.setText("/tmp/a\nb");
+    const launch::LaunchResult result = launch();
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_NE(result.message.find("line break"), std::string::npos) << result.message;
+    EXPECT_FALSE(exists(commandFile()));
+}
+
+} // namespace
+} // namespace pelox::test

@@ -1,0 +1,104 @@
+#include "support/launch_fixture.h"
+
+#include "support/run_program.h"
+
+#include <algorithm>
+
+namespace pelox::test {
+
+LaunchTest::LaunchTest()
+    : home(root.makeFolder("home")), roms(root.makeFolder("roms")), emu(root.makeFolder("emu")),
+      tmp(root / "tmp/peloxtmp") {
+    inHome_.emplace(home);
+    controls = std::make_unique<Controls>();
+    controls->Text3.setText(tmp);
+    controls->Text4.setText(emu);
+}
+
+void LaunchTest::useModel(const std::vector<std::string>& extensions, int mode,
+                          const std::string& command) {
+    model.ExtCount = static_cast<long long>(extensions.size());
+    for (std::size_t i = 0; i < extensions.size(); ++i)
+        model.Extension[i + 1] = extensions[i];
+    model.EmuCommand = command;
+    model.CommandMode = mode;
+    std::string pattern;
+    for (const std::string& extension : extensions)
+        pattern += (pattern.empty() ? "*." : ";*.") + extension;
+    controls->File1.setPattern(mode > 2 ? "*.niljun" : pattern);
+    controls->Dir1.setPath(roms);
+    controls->File1.setPath(roms);
+}
+
+void LaunchTest::chooseFile(const std::string& name) {
+    controls->File1.refresh();
+    const auto& names = controls->File1.names();
+    const auto found = std::find(names.begin(), names.end(), name);
+    ASSERT_NE(found, names.end()) << name << " is not listed";
+    controls->File1.setListIndex(static_cast<int>(found - names.begin()));
+}
+
+void LaunchTest::chooseFolder(const std::string& folder, const std::string& name) {
+    controls->Dir1.setPath(folder);
+    controls->File1.setPath(folder);
+    controls->Dir1.refresh();
+    if (name.empty()) {
+        controls->Dir1.setListIndex(-1);
+        return;
+    }
+    for (int i = 0; i < controls->Dir1.listCount(); ++i) {
+        if (controls->Dir1.entry(i) == folder + "/" + name) {
+            controls->Dir1.setListIndex(i);
+            return;
+        }
+    }
+    FAIL() << name << " is not a sub-folder of " << folder;
+}
+
+int LaunchTest::addSwitch(const std::string& switchText) {
+    const int option = model.OptionCount.toInt() + 1;
+    model.OptionCount = option;
+    model.OptionIsList[static_cast<std::size_t>(option)] = 0;
+    model.OptionSwitch[static_cast<std::size_t>(option)] = switchText;
+    return option;
+}
+
+int LaunchTest::addList(const std::vector<std::string>& switches) {
+    const int option = model.OptionCount.toInt() + 1;
+    const auto i = static_cast<std::size_t>(option);
+    model.OptionCount = option;
+    model.OptionIsList[i] = 1;
+    model.ListItemCount[i] = static_cast<int>(switches.size());
+    ListBox& list = controls->List1[i - 1];
+    for (std::size_t j = 0; j < switches.size(); ++j) {
+        model.ListItemName[j + 1][i] = "Choice " + std::to_string(j + 1);
+        model.ListItemSwitch[j + 1][i] = switches[j];
+        list.addItem(model.ListItemName[j + 1][i]);
+    }
+    return option;
+}
+
+void LaunchTest::tick(int option, int value) {
+    controls->Check1[static_cast<std::size_t>(option - 1)].setValue(value);
+}
+
+void LaunchTest::chooseItem(int option, int index) {
+    controls->List1[static_cast<std::size_t>(option - 1)].setListIndex(index);
+}
+
+void LaunchTest::placeLauncher() {
+    copyProgram(RECORD_ARGS_PATH, home + "/vaskit");
+}
+
+std::vector<std::string> LaunchTest::commandLines() const {
+    const std::string text = readFile(commandFile());
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find("\r\n"); end != std::string::npos;
+         start = end + 2, end = text.find("\r\n", start))
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "the file does not end with CR LF";
+    return lines;
+}
+
+} // namespace pelox::test

@@ -1,0 +1,45 @@
+// A stand-in emulator or launcher for the tests: records its arguments, working folder and
+// PELOX_TMP, each ended by a NUL byte, to $RECORD_ARGS_FILE or to its own path + ".record",
+// then exits with $RECORD_ARGS_EXIT (0 when unset).
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    std::string path;
+    if (const char* file = std::getenv("RECORD_ARGS_FILE")) {
+        path = file;
+    } else {
+        char self[PATH_MAX] = {};
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (length <= 0)
+            return 120;
+        path = std::string(self, static_cast<std::size_t>(length)) + ".record";
+    }
+
+    std::string record;
+    char cwd[PATH_MAX] = {};
+    record += getcwd(cwd, sizeof cwd) ? cwd : "?";
+    record += '\0';
+    const char* tmp = std::getenv("PELOX_TMP");
+    record += tmp ? std::string("PELOX_TMP=") + tmp : std::string("no PELOX_TMP");
+    record += '\0';
+    for (int i = 1; i < argc; ++i) {
+        record += argv[i];
+        record += '\0';
+    }
+
+    // Whole or not at all, so a test polling for the file never reads half of it.
+    const std::string part = path + ".part";
+    FILE* out = std::fopen(part.c_str(), "wb");
+    if (!out)
+        return 121;
+    const bool written = std::fwrite(record.data(), 1, record.size(), out) == record.size();
+    if (std::fclose(out) != 0 || !written || std::rename(part.c_str(), path.c_str()) != 0)
+        return 122;
+    const char* status = std::getenv("RECORD_ARGS_EXIT");
+    return status ? std::atoi(status) : 0;
+}
