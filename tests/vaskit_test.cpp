@@ -1,0 +1,301 @@
+#include "support/launch_fixture.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+#include "vaskit/arguments.h"
+#include "vaskit/failure.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace pelox::test {
+namespace {
+
+using Args = std::vector<std::string>;
+using Outcome = launch::LaunchResult::Outcome;
+
+TEST(OptionText, SplitsAtBlanksWithQuotedRunsAndNothingElse) {
+    const std::vector<std::pair<std::string, Args>> cases = {
+        {"", {}},
+        {" -s -b", {"-s", "-b"}},
+        {"  -a\t -b  ", {"-a", "-b"}},
+        {R"(-c "mount c ""%ROMDIR%""" -c c: -c "call %ROMNAME%" -c exit)",
+         {"-c", R"(mount c "%ROMDIR%")", "-c", "c:", "-c", "call %ROMNAME%", "-c", "exit"}},
+        {R"(a"b c"d)", {"ab cd"}},
+        {R"(-x "" -y)", {"-x", "", "-y"}},
+        {R"("""")", {R"(")"}},
+        {R"('it''s' $(touch pwned) `id` ; & | * # \n a,b)",
+         {"'it''s'", "$(touch", "pwned)", "`id`", ";", "&", "|", "*", "#", R"(\n)", "a,b"}},
+    };
+    for (const auto& [text, arguments] : cases)
+        EXPECT_EQ(vaskit::splitOptionText(text), arguments) << text;
+    EXPECT_THROW(vaskit::splitOptionText(R"(-a "open)"), vaskit::Failure);
+}
+
+TEST(OptionText, FillsPlaceholdersWithoutRescanningWhatWasFilledIn) {
+    Args arguments = {"--rom=%ROM%", "%ROMNAME%%ROMDIR%", "%ROMX% 100%", "plain"};
+    EXPECT_TRUE(vaskit::fillPlaceholders(arguments, {"/r/%ROMDIR%.rom", "GAME~1.ROM", "/r"}));
+    EXPECT_EQ(arguments, (Args{"--rom=/r/%ROMDIR%.rom", "GAME~1.ROM/r", "%ROMX% 100%", "plain"}));
+    Args none = {"-s", "%rom%"};
+    EXPECT_FALSE(vaskit::fillPlaceholders(none, {"a", "b", "c"}));
+    EXPECT_EQ(none, (Args{"-s", "%rom%"}));
+}
+
+// Launch writes pelox.cmd in the home folder; the real launcher then runs the recording
+// emulator from the emulator folder.
+class VaskitTest : public LaunchTest {
+protected:
+    VaskitTest() {
+        copyProgram(RECORD_ARGS_PATH, emu + "/runemu");
+        placeLauncher(); // GO starts the recorder; each test runs the real launcher itself
+    }
+
+    std::string emulatorRecord() const { return emu + "/runemu.record"; }
+
+    ProgramRun runVaskit(const Args& arguments = {},
+                         std::vector<std::pair<std::string, std::string>> environment = {},
+                         const std::string& folder = {}) {
+        std::remove(emulatorRecord().c_str());
+        environment.emplace_back("TMPDIR", root.path()); // the default log stays in the tree
+        return runProgram(VASKIT_PATH, arguments, folder.empty() ? home : folder, environment);
+    }
+
+    // GO, then the launcher as GO would start it.
+    Record launchAndRun() {
+        const launch::LaunchResult result = launch();
+        EXPECT_EQ(result.outcome, Outcome::Started) << result.message;
+        const ProgramRun run = runVaskit();
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(exists(emulatorRecord())) << run.output;
+        return exists(emulatorRecord()) ? readRecord(emulatorRecord()) : Record{};
+    }
+
+    // A shell that saw any name would have made a file called pwned or pwned2 somewhere.
+    void expectNothingRanByAShell() {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name != "pwned" && name != "pwned2") << entry.path();
+        }
+    }
+};
+
+const std::string Hostile = R"(roms 'x' "y" $(touch pwned) & ; | `touch pwned2` * # -)";
+
+TEST_F(VaskitTest, HandsHostileNamesOverAsOneArgumentByCommandMode) {
+    const std::string folder = root.makeFolder("roms/" + Hostile);
+    const std::vector<std::string> names = {
+        R"(it's a "game" ; & | $(touch pwned) `touch pwned2` * # é)",
+        "-rf",
+        "日本語のゲームボーイ",
+        "$(touch pwned)",
+        "a'b",
+    };
+    for (const std::string& name : names) {
+        root.write("roms/" + Hostile + "/" + name + ".rom", "");
+        root.makeFolder("roms/" + Hostile + "/" + name);
+    }
+    struct Case {
+        int mode;
+        std::string name;
+        std::string argument;
+        std::string workingFolder;
+    };
+    std::vector<Case> cases;
+    for (const std::string& name : names) {
+        cases.push_back({0, name, folder + "/" + name + ".rom", emu});
+        cases.push_back({1, name, name + ".rom", folder});
+        cases.push_back({2, name, name, folder});
+        cases.push_back({3, name, folder + "/" + name, emu});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ": " + c.name);
+        useModel({"ROM"}, c.mode);
+        if (c.mode > 2) {
+            chooseFolder(folder, c.name);
+        } else {
+            controls->File1.setPath(folder);
+            chooseFile(c.name + ".rom");
+        }
+        const Record record = launchAndRun();
+        EXPECT_EQ(record.arguments, Args{c.argument});
+        EXPECT_EQ(record.workingFolder, c.workingFolder);
+        EXPECT_EQ(record.peloxTmp, "PELOX_TMP=" + tmp);
+    }
+    expectNothingRanByAShell();
+}
+
+TEST_F(VaskitTest, OptionTextReachesTheEmulatorSplitAndUntouched) {
+    root.write("roms/game.rom", "");
+    useModel({"ROM"}, 1);
+    tick(addSwitch(R"(-a "x  y" 'single' $(touch pwned) ; & | `touch pwned2` * # "say ""hi""")"));
+    tick(addSwitch("--name=Mr. Do,Jr"));
+    chooseFile("game.rom");
+    const Record record = launchAndRun();
+    EXPECT_EQ(record.arguments,
+              (Args{"-a", "x  y", "'single'", "$(touch", "pwned)", ";", "&", "|", "`touch",
+                    "pwned2`", "*", "#", R"(say "hi")", "--name=Mr.", "Do,Jr", "game.rom"}));
+    expectNothingRanByAShell();
+}
+
+TEST_F(VaskitTest, PlaceholdersAreFilledAndTheRomIsNotAddedAgain) {
+    root.write("roms/Great Adventure.exe", "");
+    useModel({"EXE"}, 1, "RUNEMU");
+    tick(addSwitch(R"(-c "mount c ""%ROMDIR%""" -c c: -c "call %ROMNAME%" -c exit)"));
+    chooseFile("Great Adventure.exe");
+    Record record = launchAndRun();
+    EXPECT_EQ(record.arguments, (Args{"-c", "mount c \"" + roms + "\"", "-c", "c:", "-c",
+                                      "call GreatA~1.exe", "-c", "exit"}));
+    EXPECT_EQ(record.workingFolder, roms);
+
+    model.CommandMode = 0;
+    model.OptionSwitch[1] = "--file=%ROM%";
+    record = launchAndRun();
+    EXPECT_EQ(record.arguments, Args{"--file=" + roms + "/Great Adventure.exe"});
+    EXPECT_EQ(record.workingFolder, emu);
+}
+
+TEST_F(VaskitTest, CollidingShortNamesStartTheRightRom) {
+    const std::vector<std::string> files = {"Great Adventure.rom", "Great Adventures.rom",
+                                            "great adventure II.rom"};
+    for (const std::string& name : files)
+        root.write("roms/" + name, "");
+    root.makeFolder("roms/BIG FOLDER NAME");
+    root.makeFolder("roms/BIG FOLDER NAME 2");
+    useModel({"ROM"}, 0);
+    for (const std::string& name : files) {
+        chooseFile(name);
+        EXPECT_EQ(launchAndRun().arguments, Args{roms + "/" + name});
+    }
+    useModel({"ROM"}, 3);
+    for (const std::string name : {"BIG FOLDER NAME", "BIG FOLDER NAME 2"}) {
+        chooseFolder(roms, name);
+        EXPECT_EQ(launchAndRun().arguments, Args{roms + "/" + name});
+        chooseFolder(roms + "/" + name, ""); // the open folder itself
+        EXPECT_EQ(launchAndRun().arguments, Args{roms + "/" + name});
+    }
+}
+
+TEST_F(VaskitTest, CreatesTheTemporaryFolderAndLogsEachRun) {
+    root.write("roms/game.rom", "");
+    useModel({"ROM"}, 1);
+    chooseFile("game.rom");
+    ASSERT_FALSE(exists(tmp));
+    launchAndRun();
+    launchAndRun();
+    root.write("home/pelox.cmd", "");
+    EXPECT_NE(runVaskit().status, 0);
+    const std::string log = readFile(tmp + "/vaskit.log");
+    ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_NE(log.find("ran \"" + emu + "/runemu\" \"game.rom\" in \"" + roms + "\"\n"),
+              std::string::npos)
+        << log;
+    // pelox.cmd unreadable: the default temporary folder takes the line
+    const std::string fallback = readFile(root / "peloxtmp/vaskit.log");
+    EXPECT_NE(fallback.find("nothing run: "), std::string::npos) << fallback;
+    EXPECT_NE(fallback.find("is empty"), std::string::npos) << fallback;
+}
+
+TEST_F(VaskitTest, ExitsWithTheEmulatorsStatus) {
+    root.write("roms/game.rom", "");
+    useModel({"ROM"}, 1);
+    chooseFile("game.rom");
+    ASSERT_EQ(launch().outcome, Outcome::Started);
+    EXPECT_EQ(runVaskit({}, {{"RECORD_ARGS_EXIT", "7"}}).status, 7);
+}
+
+TEST_F(VaskitTest, ABadCommandFileRunsNothingAndSaysWhy) {
+    const std::string good =
+        crlf({" 1 ", home, tmp, "RUNEMU", emu, "game.rom", roms, "", " 1 ", "ROM", "nil"});
+    root.write("roms/game.rom", "");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "is empty"},
+        {crlf({" 1 ", home, tmp}), "is short"},
+        {crlf({"abc", home, tmp, "RUNEMU", emu, "game.rom", roms, "", " 1 ", "ROM", "nil"}),
+         "line 1"},
+        {crlf({" 1 ", home, tmp, "RUNEMU", emu, "game.rom", roms, "", "two", "ROM", "nil"}),
+         "line 9"},
+        {crlf({" 1 ", home, tmp, "RUNEMU", emu, "game.rom", roms, "", " 2 ", "ROM", "nil"}),
+         "is short"},
+        {crlf({" 1 ", home, tmp, "RUNEMU", emu, "game.rom", roms, "", " 1 ", "ROM", "end"}),
+         "\"nil\" expected"},
+        {std::string("\x01\x02\0\xff garbage", 12), "NUL"},
+        {crlf({" 1 ", home, tmp, "NOSUCHEMU", emu, "game.rom", roms, "", " 1 ", "ROM", "nil"}),
+         "no emulator program NOSUCHEMU"},
+        {crlf({" 1 ", home, tmp, "RUNEMU", emu, "other.rom", roms, "", " 1 ", "ROM", "nil"}),
+         "no ROM file other.rom"},
+        {crlf({" 1 ", home, tmp, "RUNEMU", emu, "../x.rom", roms, "", " 1 ", "ROM", "nil"}),
+         "no plain name"},
+        {crlf({" 1 ", home, tmp, "RUNEMU", emu, "game.rom", roms, R"(-a "open)", " 1 ", "ROM",
+               "nil"}),
+         "double quote open"},
+    };
+    for (const auto& [content, message] : cases) {
+        SCOPED_TRACE(message);
+        root.write("home/pelox.cmd", content);
+        const ProgramRun run = runVaskit();
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.output.find("vaskit: "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
+        EXPECT_FALSE(exists(emulatorRecord()));
+    }
+    std::remove(commandFile().c_str());
+    ProgramRun run = runVaskit();
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("cannot read " + home + "/pelox.cmd"), std::string::npos)
+        << run.output;
+    run = runVaskit({"a", "b"});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("usage"), std::string::npos) << run.output;
+
+    root.write("home/pelox.cmd", good); // and the same file is good as it stands
+    EXPECT_EQ(runVaskit().status, 0);
+}
+
+TEST_F(VaskitTest, ReadsTheFileItIsGivenWithAnyLineEnds) {
+    root.write("roms/Game.Rom", "");
+    const std::string lines[] = {" 1 ", home,     tmp,   "runemu", emu,  "GAME.ROM",
+                                 roms,  "-x a,b", " 1 ", "ROM",    "nil"};
+    for (const std::string end : {"\n", "\r", "\r\n"}) {
+        std::string content;
+        for (const std::string& line : lines)
+            content += line + end;
+        const std::string path = root.write("elsewhere/launch file.cmd", content);
+        const ProgramRun run = runVaskit({path}, {}, root.path());
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(readRecord(emulatorRecord()).arguments, (Args{"-x", "a,b", "Game.Rom"}));
+    }
+}
+
+TEST_F(VaskitTest, FindsTheEmulatorOnThePathWhenItsFolderHasNone) {
+    std::remove((emu + "/runemu").c_str());
+    const std::string bin = root.makeFolder("bin");
+    copyProgram(RECORD_ARGS_PATH, bin + "/runemu");
+    root.write("roms/game.rom", "");
+    useModel({"ROM"}, 0);
+    chooseFile("game.rom");
+    ASSERT_EQ(launch().outcome, Outcome::Started);
+    const std::string path = bin + ":" + std::getenv("PATH");
+    const ProgramRun run = runVaskit({}, {{"PATH", path}, {"RECORD_ARGS_FILE", root / "rec"}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Record record = readRecord(root / "rec");
+    EXPECT_EQ(record.arguments, Args{roms + "/game.rom"});
+    EXPECT_EQ(record.workingFolder, emu);
+}
+
+TEST_F(VaskitTest, GoRunsTheLauncherInstalledBesideTheProgram) {
+    std::remove((home + "/vaskit").c_str()); // the one beside this test program takes over
+    root.write("roms/Great Adventure.rom", "");
+    useModel({"ROM"}, 0);
+    chooseFile("Great Adventure.rom");
+    std::remove(emulatorRecord().c_str());
+    const launch::LaunchResult result = launch();
+    ASSERT_EQ(result.outcome, Outcome::Started) << result.message;
+    ASSERT_TRUE(waitForFile(emulatorRecord()));
+    const Record record = readRecord(emulatorRecord());
+    EXPECT_EQ(record.arguments, Args{roms + "/Great Adventure.rom"});
+    EXPECT_EQ(record.peloxTmp, "PELOX_TMP=" + tmp);
+}
+
+} // namespace
+} // namespace pelox::test

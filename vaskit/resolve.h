@@ -1,0 +1,23 @@
+#pragma once
+
+#include "vaskit/command_file.h"
+
+#include <string>
+
+namespace pelox::vaskit {
+
+// The emulator program: the command in the emulator folder without regard to case, else on
+// PATH, lower case first. Throws Failure when neither holds it.
+std::string findEmulator(const std::string& command, const std::string& emuFolder);
+
+struct FoundRom {
+    std::string path; // full path of the file, or of the folder in folder mode
+    std::string name; // its own name as found
+};
+
+// The ROM pelox.cmd names in romFolder (an absolute folder): the exact name, else without
+// regard to case, else the entry whose name the front end shortened to it. In folder mode a
+// sub-folder of romFolder or romFolder itself. Throws Failure when there is none.
+FoundRom findRom(const CommandFile& file, const std::string& romFolder);
+
+} // namespace pelox::vaskit

@@ -1,0 +1,87 @@
+#include "vaskit/run_plan.h"
+
+#include "platform/folders.h"
+#include "platform/texts.h"
+#include "vaskit/arguments.h"
+#include "vaskit/failure.h"
+#include "vaskit/resolve.h"
+
+namespace pelox::vaskit {
+namespace {
+
+bool isAbsolute(const std::string& path) {
+#ifdef _WIN32
+    return (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
+           path.starts_with("\\\\");
+#else
+    return path.starts_with('/');
+#endif
+}
+
+std::string absoluteFrom(const std::string& base, std::string path) {
+    if (!isAbsolute(path))
+        path = path.empty() ? base : platform::joinPath(base, path);
+    // "/roms/" names the folder "roms", not an empty name below it
+    while (path.size() > 1 && path.back() == platform::PathSeparator &&
+           !(path.size() == 3 && path[1] == ':'))
+        path.pop_back();
+    return path;
+}
+
+// The ROM's file name without its extension, as arcade emulators take set names.
+std::string withoutExtension(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+} // namespace
+
+std::string absoluteFolder(const CommandFile& file, const std::string& path,
+                           const std::string& currentFolder) {
+    return absoluteFrom(absoluteFrom(currentFolder, file.homeFolder), path);
+}
+
+RunPlan planRun(const CommandFile& file, const std::string& currentFolder) {
+    const std::string emuFolder = absoluteFolder(file, file.emuFolder, currentFolder);
+    const std::string romFolder = absoluteFolder(file, file.romFolder, currentFolder);
+
+    RunPlan plan;
+    plan.program = absoluteFrom(currentFolder, findEmulator(file.emuCommand, emuFolder));
+    const FoundRom rom = findRom(file, romFolder);
+    plan.arguments = splitOptionText(file.optionText);
+    const bool placed = fillPlaceholders(plan.arguments, {rom.path, file.romName, romFolder});
+
+    // An emulator found on PATH may have no emulator folder to start in: its own then.
+    std::string emuWorkingFolder = emuFolder;
+    if (!platform::isFolder(emuWorkingFolder)) {
+        const std::string name = platform::lastComponent(plan.program);
+        emuWorkingFolder = plan.program.substr(0, plan.program.size() - name.size());
+        emuWorkingFolder = absoluteFrom(currentFolder, emuWorkingFolder);
+    }
+
+    switch (file.commandMode) {
+    case 0:
+        if (!placed)
+            plan.arguments.push_back(rom.path);
+        plan.workingFolder = emuWorkingFolder;
+        break;
+    case 1:
+        if (!placed)
+            plan.arguments.push_back(rom.name);
+        plan.workingFolder = romFolder;
+        break;
+    case 2:
+        if (!placed)
+            plan.arguments.push_back(withoutExtension(rom.name));
+        plan.workingFolder = romFolder;
+        break;
+    default: // folder mode: the ROM is the folder found
+        if (!placed)
+            plan.arguments.push_back(rom.path);
+        plan.workingFolder = emuWorkingFolder;
+        break;
+    }
+    return plan;
+}
+
+} // namespace pelox::vaskit

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "vaskit/command_file.h"
+
+#include <string>
+#include <vector>
+
+namespace pelox::vaskit {
+
+// What the launcher runs, and where.
+struct RunPlan {
+    std::string program; // absolute
+    std::vector<std::string> arguments;
+    std::string workingFolder;
+};
+
+// A folder of pelox.cmd as an absolute path: relative ones are taken from the home folder (line
+// 2), as the front end working there meant them; a relative home from currentFolder.
+std::string absoluteFolder(const CommandFile& file, const std::string& path,
+                           const std::string& currentFolder);
+
+// Resolves the emulator and the ROM, splits and fills the options and adds the ROM by command
+// mode. Throws Failure when any of it cannot be done.
+RunPlan planRun(const CommandFile& file, const std::string& currentFolder);
+
+} // namespace pelox::vaskit
