@@ -232,13 +232,20 @@ TEST_F(LaunchTest, FolderModeTakesTheHighlightedFolder) {
     }
 }
 
-TEST_F(LaunchTest, TheRootFolderIsNoRomFolder) {
+TEST_F(LaunchTest, LaunchesNoFolderTheLauncherCannotFind) {
     useModel({"ROM"}, 3);
     placeLauncher();
     chooseFolder("/", "");
-    const launch::LaunchResult result = launch();
+    launch::LaunchResult result = launch();
     EXPECT_EQ(result.outcome, Outcome::NotAccepted);
     EXPECT_NE(result.message.find("root folder"), std::string::npos) << result.message;
+
+    root.makeFolder("roms/MY GAME");
+    chooseFolder(roms + "/MY GAME", "");
+    controls->Dir1.setListIndex(-3); // an ancestor: not in the ROM folder
+    result = launch();
+    EXPECT_EQ(result.outcome, Outcome::NotAccepted);
+    EXPECT_NE(result.message.find("neither the ROM folder"), std::string::npos) << result.message;
     EXPECT_FALSE(exists(commandFile()));
 }
 

@@ -47,7 +47,14 @@ std::optional<Rom> highlightedFolder(const Controls& controls, const std::string
         why = "the folder name \"" + name + "\" is only blanks";
         return std::nullopt;
     }
+    // The launcher looks for the ROM in the ROM folder (the path of File1) and nowhere else.
     const std::vector<std::string> chain = platform::folderChain(path);
+    const std::string& romFolder = controls.File1.path();
+    if (path != romFolder && (chain.size() < 2 || chain[chain.size() - 2] != romFolder)) {
+        why = "the highlighted folder " + path + " is neither the ROM folder " + romFolder +
+              " nor in it";
+        return std::nullopt;
+    }
     if (chain.size() >= 2) {
         try {
             rom.listing = RomFolderListing(chain[chain.size() - 2], extension);
@@ -129,8 +136,9 @@ LaunchResult Launch(const EmulatorModel& model, const std::string& emuDir,
 
     const std::string home = controls.File2.path();
     std::vector<std::string> lines;
-    textfiles::LineWriter format;
-    lines.push_back(model.CommandMode.empty() ? "" : format.printForm(model.CommandMode.get()));
+    using textfiles::LineWriter;
+    lines.push_back(model.CommandMode.empty() ? ""
+                                              : LineWriter::printForm(model.CommandMode.get()));
     lines.push_back(home);
     lines.push_back(controls.Text3.text());
     lines.push_back(platform::toUpper(model.EmuCommand));
@@ -138,7 +146,7 @@ LaunchResult Launch(const EmulatorModel& model, const std::string& emuDir,
     lines.push_back(romName);
     lines.push_back(controls.File1.path());
     lines.push_back(optionText);
-    lines.push_back(model.ExtCount.empty() ? "" : format.printForm(model.ExtCount.get()));
+    lines.push_back(model.ExtCount.empty() ? "" : LineWriter::printForm(model.ExtCount.get()));
     for (int i = 1; i <= model.extCount(); ++i)
         lines.push_back(platform::toUpper(model.Extension[static_cast<std::size_t>(i)]));
     lines.push_back("nil");
