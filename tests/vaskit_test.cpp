@@ -4,6 +4,7 @@
 #include "vaskit/arguments.h"
 #include "vaskit/failure.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

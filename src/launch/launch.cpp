@@ -9,6 +9,8 @@
 #include "textfiles/file_error.h"
 #include "textfiles/line_writer.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace pelox::launch {
