@@ -18,6 +18,32 @@
 #endif
 
 namespace pelox::platform {
+namespace {
+
+#ifdef _WIN32
+// The C runtime joins _spawnv's arguments with blanks; each is quoted by its parsing rules so
+// it comes back as one argument: backslashes double only before a quote.
+std::string quoteArgument(const std::string& argument) {
+    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos)
+        return argument;
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    quoted += '"';
+    return quoted;
+}
+#endif
+
+} // namespace
 
 bool isExecutableFile(const std::string& path) {
 #ifdef _WIN32
@@ -91,10 +117,13 @@ std::string runInPlace(const std::string& program, const std::vector<std::string
         setenv(name.c_str(), value.c_str(), 1);
 #endif
     }
+    std::vector<std::string> copies{program};
+    copies.insert(copies.end(), arguments.begin(), arguments.end());
+#ifdef _WIN32
+    for (std::string& argument : copies)
+        argument = quoteArgument(argument);
+#endif
     std::vector<char*> argv;
-    std::string zero = program;
-    argv.push_back(zero.data());
-    std::vector<std::string> copies(arguments);
     for (std::string& argument : copies)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
