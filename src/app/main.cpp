@@ -1,0 +1,19 @@
+#include "window/pelox_window.h"
+
+#include <QApplication>
+#include <exception>
+#include <iostream>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    try {
+        pelox::Pelox window;
+        window.load();
+        window.show();
+        return QApplication::exec();
+    } catch (const std::exception& error) {
+        // the controls could not even open the current folder
+        std::cerr << "pelox: " << error.what() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "window/controls.h"
+
+#include <QCheckBox>
+
+namespace pelox::window {
+
+// A check box: a click ticks or clears it; greyed is only ever set by the program.
+class CheckBoxView : public QCheckBox {
+public:
+    CheckBoxView(CheckBox& control, QWidget* parent);
+
+    void showControl();
+
+private:
+    CheckBox& control_;
+};
+
+} // namespace pelox::window

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "window/controls.h"
+
+#include <QComboBox>
+
+namespace pelox::window {
+
+// The drive list as a drop-down of the drives (the volumes' root folders without drive letters).
+class DriveListView : public QComboBox {
+public:
+    DriveListView(DriveList& control, QWidget* parent);
+
+    void showControl();
+
+private:
+    DriveList& control_;
+};
+
+} // namespace pelox::window

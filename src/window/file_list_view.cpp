@@ -1,0 +1,33 @@
+#include "window/file_list_view.h"
+
+#include <QPointer>
+#include <algorithm>
+
+namespace pelox::window {
+
+FileListView::FileListView(FileList& control, QWidget* parent)
+    : ListingView(parent), control_(control) {
+    control.updated.connect([view = QPointer(this)] {
+        if (view)
+            view->scheduleShow();
+    });
+    scheduleShow();
+}
+
+std::vector<ListingModel::Row> FileListView::readRows() const {
+    const std::vector<std::string>& names = control_.names();
+    std::vector<ListingModel::Row> rows;
+    rows.reserve(names.size());
+    for (const std::string& name : names)
+        rows.push_back({name, 0, ListingModel::Kind::File});
+    return rows;
+}
+
+bool FileListView::stillShown(const std::vector<ListingModel::Row>& shown) const {
+    const std::vector<std::string>& names = control_.names();
+    return std::equal(
+        names.begin(), names.end(), shown.begin(), shown.end(),
+        [](const std::string& name, const ListingModel::Row& row) { return name == row.name; });
+}
+
+} // namespace pelox::window

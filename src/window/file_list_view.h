@@ -1,0 +1,24 @@
+#pragma once
+
+#include "window/controls.h"
+#include "window/listing_view.h"
+
+namespace pelox::window {
+
+// A file list: the names of its control; a click makes that file current.
+class FileListView : public ListingView {
+public:
+    FileListView(FileList& control, QWidget* parent);
+
+protected:
+    std::vector<ListingModel::Row> readRows() const override;
+    bool stillShown(const std::vector<ListingModel::Row>& shown) const override;
+    int currentRow() const override { return control_.listIndex(); }
+    void choose(int row) override { control_.setListIndex(row); }
+    std::string what() const override { return "file list " + objectName().toStdString(); }
+
+private:
+    FileList& control_;
+};
+
+} // namespace pelox::window

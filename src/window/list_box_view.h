@@ -1,0 +1,20 @@
+#pragma once
+
+#include "window/controls.h"
+
+#include <QComboBox>
+
+namespace pelox::window {
+
+// A one-row list box as a drop-down; with no chosen item (-1) it shows an empty row.
+class ListBoxView : public QComboBox {
+public:
+    ListBoxView(ListBox& control, QWidget* parent);
+
+    void showControl();
+
+private:
+    ListBox& control_;
+};
+
+} // namespace pelox::window

@@ -1,0 +1,108 @@
+#include "window/listing_view.h"
+
+#include "window/report.h"
+
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace pelox::window {
+namespace {
+
+// Indents each row by its depth, as the folder list draws its folder tree.
+class IndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem indented = option;
+        indented.rect.adjust(indent(option, index), 0, 0, 0);
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(indent(option, index), 0);
+    }
+
+private:
+    static int indent(const QStyleOptionViewItem& option, const QModelIndex& index) {
+        return index.data(ListingModel::DepthRole).toInt() * option.fontMetrics.height() * 3 / 4;
+    }
+};
+
+} // namespace
+
+ListingView::ListingView(QWidget* parent) : QListView(parent), model_(new ListingModel(this)) {
+    setModel(model_);
+    setItemDelegate(new IndentDelegate(this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!showing_ && current.isValid())
+                    act(current.row(), &ListingView::choose);
+            });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            act(index.row(), &ListingView::open);
+    });
+}
+
+void ListingView::scheduleShow() {
+    if (pending_)
+        return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (pending_)
+            showNow();
+    });
+}
+
+bool ListingView::showNow() {
+    pending_ = false;
+    if (isHidden()) {
+        unread_ = true; // read when shown: the hidden home listing is not scanned for nothing
+        return false;
+    }
+    unread_ = false;
+    bool changed = false;
+    showing_ = true; // the view moving its own highlight is no choice of the user's
+    guarded(what(), [&] {
+        // A click only moves the highlight, yet the control's update cannot say so: rows
+        // that are still the same are not copied and reset again.
+        if (!stillShown(model_->rows())) {
+            model_->setRows(readRows());
+            changed = true;
+        }
+        const int row = currentRow();
+        if (row < 0) {
+            setCurrentIndex(QModelIndex());
+            clearSelection();
+        } else {
+            setCurrentIndex(model_->index(row));
+            scrollTo(model_->index(row));
+        }
+    });
+    showing_ = false;
+    return changed;
+}
+
+void ListingView::showEvent(QShowEvent* event) {
+    QListView::showEvent(event);
+    if (unread_)
+        showNow();
+}
+
+bool ListingView::rowStillShown() {
+    return !pending_ || !showNow();
+}
+
+void ListingView::act(int row, void (ListingView::*action)(int)) {
+    if (!rowStillShown())
+        return; // the list changed under the pointer: what was aimed at is gone
+    if (!guarded(what(), [&] { (this->*action)(row); }))
+        showNow();
+}
+
+} // namespace pelox::window

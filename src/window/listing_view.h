@@ -1,0 +1,46 @@
+#pragma once
+
+#include "window/listing_model.h"
+
+#include <QListView>
+
+namespace pelox::window {
+
+// What the file list and the folder list share: a list view over a ListingModel that re-reads
+// its control on the next turn of the event loop after the control changed. A load sets a
+// list's path several times in a row; reading the folder on each of those would scan it as often.
+class ListingView : public QListView {
+public:
+    explicit ListingView(QWidget* parent);
+
+    ListingModel& listing() { return *model_; }
+    // Re-reads the control now; true when the rows changed.
+    bool showNow();
+
+protected:
+    void scheduleShow();
+
+    virtual std::vector<ListingModel::Row> readRows() const = 0;
+    // Whether the control still has the rows shown; a view with many rows compares in place.
+    virtual bool stillShown(const std::vector<ListingModel::Row>& shown) const {
+        return readRows() == shown;
+    }
+    virtual int currentRow() const = 0; // -1 for none
+    virtual void choose(int row) = 0;   // a click, or the keys moving the highlight
+    virtual void open(int row) { (void)row; }
+    virtual std::string what() const = 0; // for the error line
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The row the user aimed at, when it is still the row the control has.
+    bool rowStillShown();
+    void act(int row, void (ListingView::*action)(int));
+
+    ListingModel* model_;
+    bool pending_ = false;
+    bool showing_ = false;
+    bool unread_ = true; // hidden while its control changed
+};
+
+} // namespace pelox::window

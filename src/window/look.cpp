@@ -1,0 +1,55 @@
+#include "window/look.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPalette>
+#include <QWidget>
+
+namespace pelox::window {
+namespace {
+
+QString fallbackFamily(QFont::StyleHint kind) {
+    if (kind == QFont::Monospace || kind == QFont::TypeWriter)
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    // fontconfig answers the generic name of a kind with this machine's choice for it
+    QFont probe(kind == QFont::Serif ? QStringLiteral("serif") : QStringLiteral("sans-serif"));
+    probe.setStyleHint(kind);
+    return QFontInfo(probe).family();
+}
+
+} // namespace
+
+QFont makeFont(const FontSpec& spec) {
+    const QString family = QString::fromLatin1(spec.family);
+    QFont font(QFontDatabase::hasFamily(family) ? family : fallbackFamily(spec.kind));
+    font.setStyleHint(spec.kind);
+    font.setPointSizeF(spec.points);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    return font;
+}
+
+FontSpec defaultFontSpec() {
+    return {"MS Sans Serif", QFont::SansSerif, 8.25};
+}
+
+void setBackground(QWidget& widget, const QColor& background) {
+    QPalette palette = widget.palette();
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        palette.setColor(role, background);
+    widget.setPalette(palette);
+}
+
+void setTextColour(QWidget& widget, const QColor& text) {
+    QPalette palette = widget.palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(role, text);
+    widget.setPalette(palette);
+}
+
+void setColours(QWidget& widget, const QColor& background, const QColor& text) {
+    setBackground(widget, background);
+    setTextColour(widget, text);
+}
+
+} // namespace pelox::window

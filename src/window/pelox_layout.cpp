@@ -1,0 +1,256 @@
+#include "window/check_box_view.h"
+#include "window/drive_list_view.h"
+#include "window/file_list_view.h"
+#include "window/folder_list_view.h"
+#include "window/line_view.h"
+#include "window/list_box_view.h"
+#include "window/look.h"
+#include "window/pelox_window.h"
+#include "window/text_box_view.h"
+#include "window/window_drag.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+// The controls of the window and of its two frames, with their places in twips.
+namespace pelox {
+namespace {
+
+using window::FontSpec;
+using window::makeFont;
+
+constexpr FontSpec Plain{"MS Sans Serif", QFont::SansSerif, 8.25};
+constexpr FontSpec PlainBold{"MS Sans Serif", QFont::SansSerif, 8.25, true};
+constexpr FontSpec SmallTitle{"MS Sans Serif", QFont::SansSerif, 8.25, true, true};
+constexpr FontSpec Heading{"MS Sans Serif", QFont::SansSerif, 9.75, true, true};
+constexpr FontSpec Logo{"MS Sans Serif", QFont::SansSerif, 24, true, true};
+// A symbol character set here only ever meant the look of the digits: any sans will do.
+constexpr FontSpec LogoDigits{"Arial Alternative", QFont::SansSerif, 24, true, true};
+constexpr FontSpec SmallLogoDigits{"Arial Alternative", QFont::SansSerif, 9.75, true, true};
+constexpr FontSpec FrameTitle{"Arial", QFont::SansSerif, 9.75, true, true};
+constexpr FontSpec Fixed{"Courier New", QFont::Monospace, 8.25};
+
+const QColor Black(0x00, 0x00, 0x00);
+const QColor Green(0x00, 0xFF, 0x00);
+const QColor Yellow(0xFF, 0xFF, 0x00);
+const QColor Red(0xFF, 0x00, 0x00);
+const QColor Shadow(0x40, 0x40, 0x40);
+const QColor White(0xFF, 0xFF, 0xFF);
+const QColor Blue(0x00, 0x00, 0xFF);
+const QColor DarkBlue(0x00, 0x00, 0xC0);
+const QColor LightGrey(0xE0, 0xE0, 0xE0);
+
+struct Place {
+    int x, y, width, height;
+};
+
+struct LabelSpec {
+    const char* name;
+    Place place;
+    const char* caption;
+    QColor colour;
+    FontSpec font;
+    bool transparent = true;
+    bool shadow = false;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+};
+
+struct LineSpec {
+    const char* name;
+    int x1, y1, x2, y2;
+    int width;
+    QColor colour;
+};
+
+const char* const Notice = "v0.01 - an emulator front end, free software";
+
+template <class Widget>
+Widget* placed(Widget* widget, const char* name, const window::Twips& twips, Place place,
+               const FontSpec& font) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(twips.rect(place.x, place.y, place.width, place.height));
+    widget->setFont(makeFont(font));
+    return widget;
+}
+
+void addLabels(QWidget& parent, const window::Twips& twips, window::WindowDrag& drag,
+               std::initializer_list<LabelSpec> labels) {
+    std::vector<QLabel*> shadows;
+    for (const LabelSpec& spec : labels) {
+        auto* label = placed(new QLabel(QString::fromLatin1(spec.caption), &parent), spec.name,
+                             twips, spec.place, spec.font);
+        label->setAlignment(spec.alignment);
+        window::setTextColour(*label, spec.colour);
+        label->setAutoFillBackground(!spec.transparent);
+        drag.watch(*label);
+        if (spec.shadow)
+            shadows.push_back(label);
+    }
+    for (QLabel* shadow : shadows)
+        shadow->lower(); // under the coloured copy it is offset from
+}
+
+void addLines(QWidget& parent, const window::Twips& twips, std::initializer_list<LineSpec> lines) {
+    for (const LineSpec& spec : lines) {
+        auto* line = new window::LineView(&parent, twips.point(spec.x1, spec.y1),
+                                          twips.point(spec.x2, spec.y2), spec.width, spec.colour);
+        line->setObjectName(QString::fromLatin1(spec.name));
+    }
+}
+
+QPushButton* addButton(QWidget& parent, const window::Twips& twips, const char* name,
+                       const Button& button, Place place, const FontSpec& font) {
+    auto* widget = placed(new QPushButton(QString::fromStdString(button.caption), &parent), name,
+                          twips, place, font);
+    window::setTextColour(*widget, Black);
+    return widget;
+}
+
+QGroupBox* addFrame(QWidget& parent, const window::Twips& twips, window::WindowDrag& drag,
+                    const char* name, const char* caption, Place place) {
+    auto* frame = placed(new QGroupBox(QString::fromLatin1(caption), &parent), name, twips, place,
+                         FrameTitle);
+    window::setTextColour(*frame, Yellow); // the title; every child sets its own colours
+    drag.watch(*frame);
+    return frame;
+}
+
+template <class View, class Control>
+View* addListing(QWidget& parent, const window::Twips& twips, const char* name, Control& control,
+                 Place place, const FontSpec& font, bool shown) {
+    auto* view = placed(new View(control, &parent), name, twips, place, font);
+    view->setIconSize(QSize(twips.x(240), twips.y(240))); // rows as tall as the text
+    window::setColours(*view, Black, Green);
+    view->setVisible(shown);
+    return view;
+}
+
+} // namespace
+
+void Pelox::buildWindowControls() {
+    QWidget& w = *client_;
+    addLabels(w, twips_, *drag_,
+              {
+                  {"Label11", {105, 75, 615, 255}, "Drive", Yellow, Heading},
+                  {"Label5", {75, 90, 660, 255}, "Drive", Shadow, Heading, true, true},
+                  {"Label9", {705, 75, 1530, 255}, "and Directory", Yellow, Heading},
+                  {"Label1", {675, 90, 1575, 255}, "and Directory", Shadow, Heading, true, true},
+                  {"Label10", {2445, 75, 1305, 255}, "Rom Name", Yellow, Heading},
+                  {"Label2", {2415, 90, 1320, 255}, "Rom Name", Shadow, Heading, true, true},
+                  {"Label6", {4785, -45, 2055, 495}, "Pelox", Red, Logo},
+                  {"Label12", {4725, 0, 2205, 495}, "Pelox", Shadow, Logo, true, true},
+                  {"Label8", {6405, 120, 855, 495}, "95", Red, LogoDigits},
+                  {"Label13", {6360, 165, 735, 495}, "95", Shadow, LogoDigits, true, true},
+                  {"Label7", {6885, 360, 915, 255}, "v0.01", White, SmallTitle},
+                  {"Label14", {150, 5370, 780, 285}, "Pelox", Red, SmallTitle, false},
+                  {"Label15", {765, 5430, 390, 390}, "95", Red, SmallLogoDigits},
+                  {"Label4", {1125, 5400, 6330, 255}, Notice, Yellow, PlainBold},
+              });
+    addLines(w, twips_,
+             {
+                 {"Line5", 4785, 480, 6305, 480, 3, Red},
+                 {"Line6", 4755, 510, 6275, 510, 3, Shadow},
+                 {"Line7", 180, 5565, 735, 5565, 2, Red},
+                 {"Line2", -30, 0, 10635, 0, 1, Blue},
+                 {"Line3", 10620, 15, -45, 15, 1, White},
+             });
+    if (QWidget* shadow = w.findChild<QWidget*>(QStringLiteral("Line6")))
+        shadow->lower();
+
+    QPushButton* modLeft =
+        addButton(w, twips_, "ModLeft", controls_.ModLeft, {90, 4185, 165, 285}, Plain);
+    window::setBackground(*modLeft, White);
+    auto* text1 = placed(new window::TextBoxView(controls_.Text1, &w), "Text1", twips_,
+                         {270, 4170, 1500, 300}, Plain);
+    window::setColours(*text1, Black, Green);
+    QPushButton* modRight =
+        addButton(w, twips_, "ModRight", controls_.ModRight, {1785, 4170, 165, 285}, Plain);
+
+    auto* drive1 = placed(new window::DriveListView(controls_.Drive1, &w), "Drive1", twips_,
+                          {45, 330, 2220, 315}, Plain);
+    window::setColours(*drive1, Black, Green);
+    addListing<window::FolderListView>(w, twips_, "Dir1", controls_.Dir1, {60, 660, 2220, 3390},
+                                       Plain, true);
+    addListing<window::FileListView>(w, twips_, "File1", controls_.File1, {2355, 345, 2325, 3630},
+                                     Fixed, true);
+    addListing<window::FileListView>(w, twips_, "File2", controls_.File2, {7425, 5550, 120, 225},
+                                     Plain, false);
+
+    QPushButton* go = addButton(w, twips_, "GO", controls_.GO, {90, 4785, 900, 285}, PlainBold);
+    window::setBackground(*go, Blue);
+    QPushButton* exit =
+        addButton(w, twips_, "exit", controls_.exit, {1050, 4785, 900, 285}, PlainBold);
+
+    buildDirectories(
+        *addFrame(w, twips_, *drag_, "Directories", "Directory Config", {2010, 4050, 2700, 1320}));
+    buildOptionFrame(
+        *addFrame(w, twips_, *drag_, "Frame1", "Command Line Options", {4755, 540, 2655, 4830}));
+
+    using frontend::FrontEnd;
+    connect(modLeft, &QPushButton::clicked, this,
+            [this] { run("ModLeft", &FrontEnd::previousEmulator); });
+    connect(modRight, &QPushButton::clicked, this,
+            [this] { run("ModRight", &FrontEnd::nextEmulator); });
+    connect(go, &QPushButton::clicked, this, [this] { run("GO", &FrontEnd::launch); });
+    connect(exit, &QPushButton::clicked, this, [this] { run("exit", &FrontEnd::saveAndEnd); });
+}
+
+void Pelox::buildDirectories(QWidget& frame) {
+    addLabels(frame, twips_, *drag_,
+              {
+                  {"Label17", {45, 210, 2610, 240}, "Temporary Directory", DarkBlue, PlainBold},
+                  {"Label18", {30, 735, 2610, 240}, "Emulator Directory", DarkBlue, PlainBold},
+              });
+    auto* text3 = placed(new window::TextBoxView(controls_.Text3, &frame), "Text3", twips_,
+                         {30, 420, 2625, 315}, Fixed);
+    window::setColours(*text3, Black, Yellow);
+    auto* text4 = placed(new window::TextBoxView(controls_.Text4, &frame), "Text4", twips_,
+                         {30, 945, 2625, 315}, Fixed);
+    window::setColours(*text4, Black, Yellow);
+}
+
+void Pelox::buildOptionFrame(QWidget& frame) {
+    // Four pages of eight slots share the same eight rows.
+    for (int k = 0; k < Controls::SlotCount; ++k) {
+        const int row = k % 8;
+        const std::string number = std::to_string(k);
+        auto* check =
+            placed(new window::CheckBoxView(controls_.Check1[static_cast<std::size_t>(k)], &frame),
+                   ("Check1_" + number).c_str(), twips_, {120, 240 + 480 * row, 2175, 255}, Plain);
+        window::setTextColour(*check, Black);
+        auto* list =
+            placed(new window::ListBoxView(controls_.List1[static_cast<std::size_t>(k)], &frame),
+                   ("List1_" + number).c_str(), twips_, {240, 480 + 480 * row, 2295, 255}, Plain);
+        window::setColours(*list, Black, Green);
+    }
+    addLabels(frame, twips_, *drag_,
+              {
+                  {"Label3",
+                   {120, 4170, 1575, 255},
+                   "Window Control",
+                   Yellow,
+                   FrameTitle,
+                   false,
+                   false,
+                   Qt::AlignHCenter | Qt::AlignTop},
+              });
+    addLines(frame, twips_,
+             {
+                 {"Line1", 0, 4275, 2640, 4275, 1, Blue},
+                 {"Line4", 15, 4290, 2625, 4290, 1, LightGrey},
+             });
+    QPushButton* previous = addButton(frame, twips_, "CLinePrev", controls_.CLinePrev,
+                                      {240, 4440, 975, 315}, PlainBold);
+    QPushButton* next = addButton(frame, twips_, "CLineNext", controls_.CLineNext,
+                                  {1455, 4440, 975, 315}, PlainBold);
+    addListing<window::FileListView>(frame, twips_, "File3", controls_.File3,
+                                     {2625, 2025, 135, 255}, Plain, false);
+
+    using frontend::FrontEnd;
+    connect(previous, &QPushButton::clicked, this,
+            [this] { run("CLinePrev", &FrontEnd::previousPage); });
+    connect(next, &QPushButton::clicked, this, [this] { run("CLineNext", &FrontEnd::nextPage); });
+}
+
+} // namespace pelox

@@ -1,0 +1,84 @@
+#include "window/pelox_window.h"
+
+#include "window/artwork.h"
+#include "window/look.h"
+#include "window/report.h"
+#include "window/window_drag.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace pelox {
+
+using window::guarded;
+
+Pelox::Pelox()
+    // No border and so no title bar: nothing to maximise with. (Asking for a minimise button
+    // here would bring the frame back.)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), frontEnd_(controls_, *this),
+      twips_(logicalDpiX(), logicalDpiY()), client_(new QWidget(this)),
+      menuBar_(new QMenuBar(this)), drag_(new window::WindowDrag(*this)) {
+    setObjectName(QStringLiteral("Pelox"));
+    setWindowTitle(QStringLiteral("Pelox 95"));
+    setWindowIcon(window::peloxIcon());
+    setCursor(window::peloxCursor());
+    setFont(window::makeFont(window::defaultFontSpec()));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(palette);
+
+    buildMenus();
+    const int menuHeight = menuBar_->sizeHint().height();
+    const QRect client = twips_.rect(0, 0, 7440, 5595);
+    menuBar_->setGeometry(0, 0, client.width(), menuHeight);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setGeometry(client.translated(0, menuHeight));
+    drag_->watch(*client_);
+    buildWindowControls();
+
+    move(twips_.point(1275, 1710));
+    setFixedSize(client.width(), menuHeight + client.height());
+}
+
+// The children go first, while the controls they show still exist.
+Pelox::~Pelox() {
+    if (!ending_)
+        run("save on leaving", &frontend::FrontEnd::saveSettings);
+    delete client_;
+    delete menuBar_;
+}
+
+void Pelox::load() {
+    run("start-up", &frontend::FrontEnd::startUp);
+}
+
+void Pelox::run(std::string_view what, void (frontend::FrontEnd::*operation)()) {
+    guarded(what, [&] { (frontEnd_.*operation)(); });
+}
+
+void Pelox::tellUser(const std::string& message) {
+    window::reportLine(message);
+    guarded("show a message", [&] {
+        auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                    QString::fromStdString(message), QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("message"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open(); // no nested event loop: the operation that told it runs on to its end
+    });
+}
+
+void Pelox::endProgram() {
+    ending_ = true;
+    close();
+    QCoreApplication::quit();
+}
+
+void Pelox::closeEvent(QCloseEvent* event) {
+    if (!ending_)
+        run("save on closing", &frontend::FrontEnd::saveSettings);
+    event->accept();
+}
+
+} // namespace pelox

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace pelox::window {
+
+// Runs an action started by the user or by the window. Whatever it throws stops here, with one
+// line on standard error, so nothing reaches Qt's event loop; false when it failed.
+bool guarded(std::string_view what, const std::function<void()>& action) noexcept;
+
+// One line on standard error.
+void reportLine(std::string_view line) noexcept;
+
+} // namespace pelox::window

@@ -1,0 +1,34 @@
+#include "window/text_box_view.h"
+
+#include "window/report.h"
+
+#include <QPointer>
+#include <QSignalBlocker>
+
+namespace pelox::window {
+
+TextBoxView::TextBoxView(TextBox& control, QWidget* parent) : QLineEdit(parent), control_(control) {
+    setReadOnly(control.locked());
+    setAlignment(control.alignment() == TextBox::Alignment::Centre ? Qt::AlignCenter
+                                                                   : Qt::AlignLeft);
+    control.updated.connect([view = QPointer(this)] {
+        if (view)
+            view->showControl();
+    });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!guarded("text box " + objectName().toStdString(),
+                     [&] { control_.setText(text.toStdString()); }))
+            showControl();
+    });
+    showControl();
+}
+
+void TextBoxView::showControl() {
+    const QString text = QString::fromStdString(control_.text());
+    if (text == this->text())
+        return; // the user's own keystroke coming back: the cursor stays where it is
+    const QSignalBlocker blocker(this);
+    setText(text);
+}
+
+} // namespace pelox::window

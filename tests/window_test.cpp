@@ -1,0 +1,685 @@
+#include "support/front_end_fixture.h"
+#include "support/temp_folder.h"
+#include "support/widget_input.h"
+#include "support/write_counter.h"
+#include "window/pelox_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+using namespace pelox;
+using test::click;
+using test::crlf;
+using test::doubleClick;
+using test::dragTo;
+using test::keyClick;
+using test::press;
+using test::readFile;
+using test::release;
+using test::typeText;
+
+namespace {
+
+// Lets queued work run: the file and folder lists show their controls on the next turn.
+void settle() {
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+std::vector<std::string> rowsOf(QListView& view) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < view.model()->rowCount(); ++i)
+        rows.push_back(view.model()->index(i, 0).data().toString().toStdString());
+    return rows;
+}
+
+QPoint centreOfRow(QListView& view, int row) {
+    return view.visualRect(view.model()->index(row, 0)).center();
+}
+
+int rowNamed(QListView& view, const std::string& name) {
+    const std::vector<std::string> rows = rowsOf(view);
+    const auto at = std::find(rows.begin(), rows.end(), name);
+    return at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    // a.mdl with ten plain options and a list as the eleventh, b.mdl with two, a.mdl current
+    void writeTwoEmulators() {
+        std::vector<test::ModelOption> options = test::plainOptions(10);
+        options.push_back({"Size", "", {{"Small", "-s"}, {"Large", "-l"}}});
+        home.write("a.mdl", test::modelText({"rom"}, "emu", 1, options));
+        home.write("b.mdl", test::modelText({"bin"}, "other", 1, test::plainOptions(2)));
+        home.write("pelox.ini", crlf({"h", "homedir= " + home.path(), " 1 "}));
+    }
+
+    void open() {
+        inFolder_.emplace(home.path());
+        window_ = std::make_unique<Pelox>();
+        window_->load();
+        settle();
+    }
+
+    void closeWindow() {
+        window_.reset();
+        inFolder_.reset();
+    }
+
+    Pelox& window() { return *window_; }
+    Controls& controls() { return window_->controls(); }
+
+    template <class Widget = QWidget>
+    Widget& child(const std::string& name) {
+        auto* widget = window_->findChild<Widget*>(QString::fromStdString(name));
+        if (!widget)
+            throw std::runtime_error("no widget " + name);
+        return *widget;
+    }
+
+    int px(int twips) const {
+        return static_cast<int>(std::lround(twips * window_->logicalDpiX() / 1440.0));
+    }
+    int py(int twips) const {
+        return static_cast<int>(std::lround(twips * window_->logicalDpiY() / 1440.0));
+    }
+    QRect pixels(int x, int y, int width, int height) const {
+        return {px(x), py(y), px(width), py(height)};
+    }
+
+    test::TempFolder home;
+
+private:
+    std::optional<test::InFolder> inFolder_;
+    std::unique_ptr<Pelox> window_;
+};
+
+TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
+    open();
+    struct Case {
+        const char* name;
+        const char* parent;
+        int x, y, width, height;
+    };
+    const Case cases[] = {
+        {"ModLeft", "client", 90, 4185, 165, 285},
+        {"Text1", "client", 270, 4170, 1500, 300},
+        {"ModRight", "client", 1785, 4170, 165, 285},
+        {"Drive1", "client", 45, 330, 2220, 315},
+        {"Dir1", "client", 60, 660, 2220, 3390},
+        {"File1", "client", 2355, 345, 2325, 3630},
+        {"File2", "client", 7425, 5550, 120, 225},
+        {"GO", "client", 90, 4785, 900, 285},
+        {"exit", "client", 1050, 4785, 900, 285},
+        {"Directories", "client", 2010, 4050, 2700, 1320},
+        {"Frame1", "client", 4755, 540, 2655, 4830},
+        {"Label11", "client", 105, 75, 615, 255},
+        {"Label5", "client", 75, 90, 660, 255},
+        {"Label6", "client", 4785, -45, 2055, 495},
+        {"Label8", "client", 6405, 120, 855, 495},
+        {"Label4", "client", 1125, 5400, 6330, 255},
+        {"Label15", "client", 765, 5430, 390, 390},
+        {"Label17", "Directories", 45, 210, 2610, 240},
+        {"Text3", "Directories", 30, 420, 2625, 315},
+        {"Label18", "Directories", 30, 735, 2610, 240},
+        {"Text4", "Directories", 30, 945, 2625, 315},
+        {"Label3", "Frame1", 120, 4170, 1575, 255},
+        {"CLinePrev", "Frame1", 240, 4440, 975, 315},
+        {"CLineNext", "Frame1", 1455, 4440, 975, 315},
+        {"File3", "Frame1", 2625, 2025, 135, 255},
+        {"Check1_0", "Frame1", 120, 240, 2175, 255},
+        {"List1_0", "Frame1", 240, 480, 2295, 255},
+        {"Check1_7", "Frame1", 120, 240 + 480 * 7, 2175, 255},
+        {"List1_7", "Frame1", 240, 480 + 480 * 7, 2295, 255},
+        {"Check1_13", "Frame1", 120, 240 + 480 * 5, 2175, 255}, // page 2, row 5
+        {"List1_31", "Frame1", 240, 480 + 480 * 7, 2295, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget& widget = child(c.name);
+        ASSERT_NE(widget.parentWidget(), nullptr);
+        EXPECT_EQ(widget.parentWidget()->objectName().toStdString(), c.parent);
+        EXPECT_EQ(widget.geometry(), pixels(c.x, c.y, c.width, c.height));
+    }
+    if (window().logicalDpiX() == 96 && window().logicalDpiY() == 96) {
+        EXPECT_EQ(child("GO").geometry(), QRect(6, 319, 60, 19)); // 15 twips a pixel
+    }
+
+    // the client area under the menu bar, the window placed as the layout says
+    QWidget& client = child("client");
+    QMenuBar& bar = child<QMenuBar>("menuBar");
+    EXPECT_EQ(client.geometry(), pixels(0, 0, 7440, 5595).translated(0, bar.height()));
+    EXPECT_EQ(bar.geometry().bottom() + 1, client.y());
+    EXPECT_EQ(window().size(), QSize(px(7440), py(5595) + bar.height()));
+    EXPECT_EQ(window().pos(), QPoint(px(1275), py(1710)));
+}
+
+TEST_F(WindowTest, WindowIsBorderlessWithItsOwnIconAndPointer) {
+    open();
+    EXPECT_EQ(window().objectName().toStdString(), "Pelox");
+    EXPECT_EQ(window().windowTitle().toStdString(), "Pelox 95");
+    const Qt::WindowFlags flags = window().windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(window().windowIcon().isNull());
+    EXPECT_EQ(window().cursor().shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(window().cursor().pixmap().isNull());
+    EXPECT_EQ(window().palette().color(QPalette::WindowText), QColor(0, 0, 0));
+}
+
+TEST_F(WindowTest, CaptionsColoursAndFonts) {
+    open();
+    struct Case {
+        const char* name;
+        const char* caption; // nullptr: not checked
+        QPalette::ColorRole textRole;
+        QColor text;
+        double points;
+        bool bold, italic, fixed;
+    };
+    const QPalette::ColorRole W = QPalette::WindowText, T = QPalette::Text;
+    const Case cases[] = {
+        {"Label11", "Drive", W, QColor(0xFF, 0xFF, 0x00), 9.75, true, true, false},
+        {"Label5", "Drive", W, QColor(0x40, 0x40, 0x40), 9.75, true, true, false},
+        {"Label9", "and Directory", W, QColor(0xFF, 0xFF, 0x00), 9.75, true, true, false},
+        {"Label6", "Pelox", W, QColor(0xFF, 0x00, 0x00), 24, true, true, false},
+        {"Label12", "Pelox", W, QColor(0x40, 0x40, 0x40), 24, true, true, false},
+        {"Label8", "95", W, QColor(0xFF, 0x00, 0x00), 24, true, true, false},
+        {"Label7", "v0.01", W, QColor(0xFF, 0xFF, 0xFF), 8.25, true, true, false},
+        {"Label15", "95", W, QColor(0xFF, 0x00, 0x00), 9.75, true, true, false},
+        {"Label17", "Temporary Directory", W, QColor(0x00, 0x00, 0xC0), 8.25, true, false, false},
+        {"Label18", "Emulator Directory", W, QColor(0x00, 0x00, 0xC0), 8.25, true, false, false},
+        {"Label3", "Window Control", W, QColor(0xFF, 0xFF, 0x00), 9.75, true, true, false},
+        {"Text1", nullptr, T, QColor(0x00, 0xFF, 0x00), 8.25, false, false, false},
+        {"Text3", nullptr, T, QColor(0xFF, 0xFF, 0x00), 8.25, false, false, true},
+        {"Text4", nullptr, T, QColor(0xFF, 0xFF, 0x00), 8.25, false, false, true},
+        {"File1", nullptr, T, QColor(0x00, 0xFF, 0x00), 8.25, false, false, true},
+        {"Dir1", nullptr, T, QColor(0x00, 0xFF, 0x00), 8.25, false, false, false},
+        {"Drive1", nullptr, QPalette::ButtonText, QColor(0x00, 0xFF, 0x00), 8.25, false, false,
+         false},
+        {"List1_3", nullptr, QPalette::ButtonText, QColor(0x00, 0xFF, 0x00), 8.25, false, false,
+         false},
+        {"Check1_3", nullptr, W, QColor(0, 0, 0), 8.25, false, false, false},
+        {"GO", "GO!", QPalette::ButtonText, QColor(0, 0, 0), 8.25, true, false, false},
+        {"exit", "Exit", QPalette::ButtonText, QColor(0, 0, 0), 8.25, true, false, false},
+        {"ModLeft", "<", QPalette::ButtonText, QColor(0, 0, 0), 8.25, false, false, false},
+        {"ModRight", ">", QPalette::ButtonText, QColor(0, 0, 0), 8.25, false, false, false},
+        {"CLinePrev", "Previous", QPalette::ButtonText, QColor(0, 0, 0), 8.25, true, false, false},
+        {"CLineNext", "Next", QPalette::ButtonText, QColor(0, 0, 0), 8.25, true, false, false},
+        {"Frame1", "Command Line Options", W, QColor(0xFF, 0xFF, 0x00), 9.75, true, true, false},
+        {"Directories", "Directory Config", W, QColor(0xFF, 0xFF, 0x00), 9.75, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget& widget = child(c.name);
+        if (c.caption) {
+            QString caption;
+            if (auto* label = qobject_cast<QLabel*>(&widget))
+                caption = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(&widget))
+                caption = button->text();
+            else if (auto* frame = qobject_cast<QGroupBox*>(&widget))
+                caption = frame->title();
+            EXPECT_EQ(caption.toStdString(), c.caption);
+        }
+        EXPECT_EQ(widget.palette().color(c.textRole), c.text);
+        const QFont font = widget.font();
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), c.points);
+        EXPECT_EQ(font.bold(), c.bold);
+        EXPECT_EQ(font.italic(), c.italic);
+        // a missing family gives way to one of the same kind
+        EXPECT_EQ(QFontInfo(font).fixedPitch(), c.fixed);
+    }
+
+    // backgrounds
+    const QColor black(0, 0, 0);
+    for (const char* name : {"Text1", "Text3", "Text4", "File1", "Dir1"})
+        EXPECT_EQ(child(name).palette().color(QPalette::Base), black) << name;
+    for (const char* name : {"Drive1", "List1_0"})
+        EXPECT_EQ(child(name).palette().color(QPalette::Button), black) << name;
+    EXPECT_EQ(child("GO").palette().color(QPalette::Button), QColor(0x00, 0x00, 0xFF));
+    EXPECT_EQ(child("ModLeft").palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0xFF));
+    // transparent labels let the window show through; Label14 paints its own
+    EXPECT_FALSE(child("Label11").autoFillBackground());
+    EXPECT_TRUE(child("Label14").autoFillBackground());
+
+    // each shadow lies under the coloured label it copies
+    const QObjectList siblings = child("client").children();
+    for (auto [shadow, label] : {std::pair{"Label5", "Label11"}, std::pair{"Label1", "Label9"},
+                                 std::pair{"Label2", "Label10"}, std::pair{"Label12", "Label6"},
+                                 std::pair{"Label13", "Label8"}}) {
+        EXPECT_LT(siblings.indexOf(&child(shadow)), siblings.indexOf(&child(label))) << shadow;
+    }
+
+    // the notice follows the version
+    const std::string notice = child<QLabel>("Label4").text().toStdString();
+    EXPECT_EQ(notice.rfind("v0.01", 0), 0u);
+    EXPECT_GT(notice.size(), std::string("v0.01").size() + 5);
+
+    // Text1 shows the model file, locked and centred
+    auto& text1 = child<QLineEdit>("Text1");
+    EXPECT_TRUE(text1.isReadOnly());
+    EXPECT_EQ(text1.alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+}
+
+TEST_F(WindowTest, LinesArePaintedNotPressed) {
+    open();
+    for (const char* name : {"Line1", "Line2", "Line3", "Line4", "Line5", "Line6", "Line7"}) {
+        QWidget& line = child(name);
+        EXPECT_TRUE(line.testAttribute(Qt::WA_TransparentForMouseEvents)) << name;
+    }
+    // Line5 runs at y 480 from x 4785 to 6305, three pixels wide
+    const QRect line5 = child("Line5").geometry();
+    EXPECT_EQ(line5.left(), px(4785) - 1);
+    EXPECT_EQ(line5.right(), px(6305) + 1);
+    EXPECT_EQ(line5.height(), 3);
+    EXPECT_EQ(line5.center().y(), py(480));
+
+    QImage picture = window().grab().toImage();
+    const QPoint onLine5 = child("client").mapTo(&window(), QPoint(px(5500), py(480)));
+    EXPECT_EQ(picture.pixelColor(onLine5), QColor(0xFF, 0x00, 0x00));
+}
+
+TEST_F(WindowTest, HiddenListsAndVisibleOnes) {
+    open();
+    EXPECT_TRUE(child("File2").isHidden());
+    EXPECT_TRUE(child("File3").isHidden());
+    for (const char* name : {"File1", "Dir1", "Drive1", "Text1", "Text3", "Text4", "GO"})
+        EXPECT_FALSE(child(name).isHidden()) << name;
+    // the file and folder lists are item views over a model, one row each
+    for (const char* name : {"File1", "Dir1"})
+        EXPECT_TRUE(child<QListView>(name).uniformItemSizes()) << name;
+}
+
+TEST_F(WindowTest, DriveListOffersTheDrives) {
+    open();
+    auto& drive1 = child<QComboBox>("Drive1");
+    const std::vector<std::string>& drives = controls().Drive1.drives();
+    ASSERT_EQ(drive1.count(), static_cast<int>(drives.size()));
+    for (int i = 0; i < drive1.count(); ++i)
+        EXPECT_EQ(drive1.itemText(i).toStdString(), drives[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(drive1.currentIndex(), controls().Drive1.listIndex());
+    EXPECT_GE(drive1.currentIndex(), 0);
+}
+
+TEST_F(WindowTest, MenusWithTheirCaptionsAndKeys) {
+    open();
+    EXPECT_EQ(child<QMenu>("mnuFile").title().toStdString(), "File");
+    EXPECT_EQ(child<QMenu>("mnuEMU").title().toStdString(), "Emulator");
+    struct Case {
+        const char* menu;
+        const char* name;
+        const char* caption;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"mnuFile", "mnuFileExit", "E&xit", "Ctrl+X"},
+        {"mnuEMU", "mnuEMUSave", "&Save Settings", ""},
+        {"mnuEMU", "mnuEMUSep", "", ""},
+        {"mnuEMU", "mnuEMUNext", "&Next", "Ctrl+N"},
+        {"mnuEMU", "mnuEMUPrev", "&Previous", "Ctrl+P"},
+    };
+    std::map<std::string, std::vector<std::string>> order;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& action = child<QAction>(c.name);
+        EXPECT_EQ(action.text().toStdString(), c.caption);
+        EXPECT_EQ(action.shortcut(), QKeySequence(QString::fromLatin1(c.keys)));
+        EXPECT_EQ(action.isSeparator(), std::string(c.name) == "mnuEMUSep");
+        order[c.menu].push_back(c.name);
+    }
+    for (const auto& [menu, names] : order) {
+        std::vector<std::string> shown;
+        for (QAction* action : child<QMenu>(menu).actions())
+            shown.push_back(action->objectName().toStdString());
+        EXPECT_EQ(shown, names) << menu;
+    }
+    std::vector<std::string> bar;
+    for (QAction* action : child<QMenuBar>("menuBar").actions())
+        bar.push_back(action->text().toStdString());
+    EXPECT_EQ(bar, (std::vector<std::string>{"File", "Emulator"}));
+}
+
+TEST_F(WindowTest, OptionSlotsShowTheirPage) {
+    writeTwoEmulators();
+    open();
+    auto shown = [&] {
+        std::vector<std::string> captions;
+        for (int k = 0; k < Controls::SlotCount; ++k) {
+            auto& check = child<QCheckBox>("Check1_" + std::to_string(k));
+            if (!check.isHidden())
+                captions.push_back(std::to_string(k) + ":" + check.text().toStdString());
+        }
+        return captions;
+    };
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"0:Option 1", "1:Option 2", "2:Option 3", "3:Option 4",
+                                        "4:Option 5", "5:Option 6", "6:Option 7", "7:Option 8"}));
+    click(child("CLineNext"));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"8:Option 9", "9:Option 10", "10:Size"}));
+    // the list of the eleventh option, under its check box, with nothing chosen
+    auto& list = child<QComboBox>("List1_10");
+    EXPECT_FALSE(list.isHidden());
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.itemText(1).toStdString(), "Large");
+    EXPECT_EQ(list.currentIndex(), controls().List1[10].listIndex());
+    EXPECT_TRUE(child("List1_9").isHidden());
+    EXPECT_EQ(child("Check1_10").geometry(), child("Check1_2").geometry());
+
+    click(child("CLineNext")); // no third page
+    EXPECT_EQ(shown().size(), 3u);
+    click(child("CLinePrev"));
+    EXPECT_EQ(shown().front(), "0:Option 1");
+    EXPECT_TRUE(child("List1_10").isHidden());
+}
+
+TEST_F(WindowTest, CheckBoxesAndListsTakeTheUsersChoice) {
+    writeTwoEmulators();
+    open();
+    auto& check = child<QCheckBox>("Check1_0");
+    const QPoint box(5, check.height() / 2);
+    click(check, box);
+    EXPECT_EQ(controls().Check1[0].value(), 1);
+    EXPECT_EQ(check.checkState(), Qt::Checked);
+    click(check, box);
+    EXPECT_EQ(controls().Check1[0].value(), 0);
+
+    // greyed by the program; a click ticks it
+    controls().Check1[0].setValue(2);
+    EXPECT_EQ(check.checkState(), Qt::PartiallyChecked);
+    click(check, box);
+    EXPECT_EQ(controls().Check1[0].value(), 1);
+    EXPECT_EQ(check.checkState(), Qt::Checked);
+
+    click(child("CLineNext"));
+    auto& list = child<QComboBox>("List1_10");
+    controls().List1[10].setListIndex(-1);
+    keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(controls().List1[10].listIndex(), 0);
+    keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(controls().List1[10].listIndex(), 1);
+    EXPECT_EQ(list.currentIndex(), 1);
+    // and back to no choice, by the program
+    controls().List1[10].setListIndex(-1);
+    EXPECT_EQ(list.currentIndex(), -1);
+    EXPECT_TRUE(list.currentText().isEmpty());
+}
+
+TEST_F(WindowTest, TypingInTheEmulatorFolderIsKept) {
+    writeTwoEmulators();
+    open();
+    auto& text4 = child<QLineEdit>("Text4");
+    text4.selectAll();
+    typeText(text4, QStringLiteral("/op"));
+    EXPECT_EQ(controls().Text4.text(), "/op"); // at every keystroke
+    typeText(text4, QStringLiteral("t/emu"));
+    EXPECT_EQ(controls().Text4.text(), "/opt/emu");
+    EXPECT_EQ(text4.cursorPosition(), 8);
+
+    // Text1 is locked: typing leaves it as it is
+    auto& text1 = child<QLineEdit>("Text1");
+    typeText(text1, QStringLiteral("x"));
+    EXPECT_EQ(controls().Text1.text(), "a.mdl");
+    EXPECT_EQ(text1.text().toStdString(), "a.mdl");
+
+    // closing saves the edited folder as the emulator folder
+    window().close();
+    const std::string saved = readFile(home / "a.pxc");
+    EXPECT_EQ(saved.rfind(crlf({"**** a.mdl config file ****", "/opt/emu", home.path()}), 0), 0u)
+        << saved;
+}
+
+TEST_F(WindowTest, FileListShowsItsNamesAndTakesAClick) {
+    writeTwoEmulators();
+    home.write("b.rom", "x");
+    home.write("A.ROM", "x");
+    home.write("c.txt", "x");
+    open();
+    auto& file1 = child<QListView>("File1");
+    EXPECT_EQ(rowsOf(file1), (std::vector<std::string>{"A.ROM", "b.rom"}));
+    click(*file1.viewport(), centreOfRow(file1, 1));
+    EXPECT_EQ(controls().File1.listIndex(), 1);
+    EXPECT_EQ(controls().File1.fileName(), "b.rom");
+
+    // a program change of the folder shows on the next turn of the event loop, once
+    const std::string other = home.makeFolder("other");
+    home.write("other/z.rom", "x");
+    controls().File1.setPath(other);
+    controls().File1.setPath(home.path());
+    controls().File1.setPath(other);
+    EXPECT_EQ(rowsOf(file1), (std::vector<std::string>{"A.ROM", "b.rom"}));
+    settle();
+    EXPECT_EQ(rowsOf(file1), std::vector<std::string>{"z.rom"});
+    EXPECT_FALSE(file1.currentIndex().isValid());
+}
+
+TEST_F(WindowTest, AClickInAScrolledFileListTakesTheRowUnderThePointer) {
+    writeTwoEmulators();
+    for (int i = 0; i < 300; ++i)
+        home.write("game" + std::to_string(1000 + i) + ".rom", "x");
+    open();
+    window().show();
+    settle();
+    auto& file1 = child<QListView>("File1");
+    ASSERT_EQ(file1.model()->rowCount(), 300);
+    file1.verticalScrollBar()->setValue(file1.verticalScrollBar()->maximum() / 2);
+    const int scrolled = file1.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    // the row at the top of the view
+    const QModelIndex top = file1.indexAt(QPoint(5, 2));
+    ASSERT_TRUE(top.isValid());
+    click(*file1.viewport(), file1.visualRect(top).center());
+    settle();
+    EXPECT_EQ(controls().File1.listIndex(), top.row());
+    EXPECT_EQ(file1.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(file1.currentIndex().row(), top.row());
+}
+
+TEST_F(WindowTest, FolderListShowsTheTreeAndOpensOnDoubleClick) {
+    writeTwoEmulators();
+    home.makeFolder("beta");
+    home.makeFolder("alpha/inner");
+    home.write("alpha/game.rom", "x");
+    open();
+    auto& dir1 = child<QListView>("Dir1");
+    const std::vector<std::string> chain = [&] {
+        std::vector<std::string> names;
+        for (const auto& part : std::filesystem::path(home.path()))
+            names.push_back(part == "/" ? "/" : part.string());
+        return names;
+    }();
+    std::vector<std::string> expected = chain;
+    expected.push_back("alpha");
+    expected.push_back("beta");
+    EXPECT_EQ(rowsOf(dir1), expected);
+    // indented by depth: the folders down to the open one, then its sub-folders one step in
+    const int open = static_cast<int>(chain.size()) - 1;
+    QAbstractItemModel& model = *dir1.model();
+    EXPECT_EQ(model.index(0, 0).data(Qt::UserRole + 1).toInt(), 0);
+    EXPECT_EQ(model.index(open, 0).data(Qt::UserRole + 1).toInt(), open);
+    EXPECT_EQ(model.index(open + 1, 0).data(Qt::UserRole + 1).toInt(), open + 1);
+    EXPECT_FALSE(model.index(open, 0).data(Qt::DecorationRole).isNull());
+    EXPECT_EQ(dir1.currentIndex().row(), open); // -1, the open folder
+
+    // a click highlights and opens nothing
+    click(*dir1.viewport(), centreOfRow(dir1, rowNamed(dir1, "beta")));
+    EXPECT_EQ(controls().Dir1.listIndex(), 1);
+    EXPECT_EQ(controls().Dir1.path(), home.path());
+
+    // a double click opens, and the ROM list follows the folder
+    doubleClick(*dir1.viewport(), centreOfRow(dir1, rowNamed(dir1, "alpha")));
+    EXPECT_EQ(controls().Dir1.path(), home / "alpha");
+    EXPECT_EQ(controls().File1.path(), home / "alpha");
+    settle();
+    expected = chain;
+    expected.push_back("alpha");
+    expected.push_back("inner");
+    EXPECT_EQ(rowsOf(dir1), expected);
+    EXPECT_EQ(rowsOf(child<QListView>("File1")), std::vector<std::string>{"game.rom"});
+
+    // up again by the parent's row
+    doubleClick(*dir1.viewport(), centreOfRow(dir1, open));
+    EXPECT_EQ(controls().Dir1.path(), home.path());
+}
+
+TEST_F(WindowTest, ARefusedEditIsSaidAndTheControlShown) {
+    writeTwoEmulators();
+    home.makeFolder("gone");
+    open();
+    auto& dir1 = child<QListView>("Dir1");
+    const int row = rowNamed(dir1, "gone");
+    ASSERT_GE(row, 0);
+    std::filesystem::remove(home / "gone");
+    testing::internal::CaptureStderr();
+    doubleClick(*dir1.viewport(), centreOfRow(dir1, row));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("folder list"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(controls().Dir1.path(), home.path());
+    EXPECT_EQ(dir1.currentIndex().row(), row); // the highlight the click made stays
+}
+
+TEST_F(WindowTest, ButtonsAndMenuItemsStepThroughEmulators) {
+    writeTwoEmulators();
+    open();
+    struct Case {
+        const char* how;
+        std::function<void()> act;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"ModRight", [&] { click(child("ModRight")); }, "b.mdl"},
+        {"ModLeft", [&] { click(child("ModLeft")); }, "a.mdl"},
+        {"mnuEMUNext", [&] { child<QAction>("mnuEMUNext").trigger(); }, "b.mdl"},
+        {"mnuEMUPrev", [&] { child<QAction>("mnuEMUPrev").trigger(); }, "a.mdl"},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_EQ(controls().Text1.text(), c.shown) << c.how;
+        EXPECT_EQ(child<QLineEdit>("Text1").text().toStdString(), c.shown) << c.how;
+    }
+    // each step saved the emulator it left
+    EXPECT_TRUE(test::exists(home / "b.pxc"));
+}
+
+TEST_F(WindowTest, ShortcutsReachTheirOperations) {
+    writeTwoEmulators();
+    open();
+    window().show();
+    window().activateWindow();
+    QApplication::setActiveWindow(&window());
+    settle();
+    QWidget& focus = child("Text3");
+    focus.setFocus();
+    keyClick(focus, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(controls().Text1.text(), "b.mdl");
+    keyClick(focus, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(controls().Text1.text(), "a.mdl");
+}
+
+TEST_F(WindowTest, GoWritesTheCommandFileForTheClickedRom) {
+    writeTwoEmulators();
+    home.write("game.rom", "x");
+    const std::string launcher = home.write("vaskit", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(launcher, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    open();
+    auto& file1 = child<QListView>("File1");
+    click(*file1.viewport(), centreOfRow(file1, 0));
+    click(child("GO"));
+    const std::string command = readFile(home / "pelox.cmd");
+    EXPECT_NE(
+        QString::fromStdString(command).indexOf(QStringLiteral("game.rom"), 0, Qt::CaseInsensitive),
+        -1)
+        << command;
+    EXPECT_NE(command.find(crlf({home.path()})), std::string::npos) << command;
+    EXPECT_EQ(window().findChild<QMessageBox*>(), nullptr);
+}
+
+TEST_F(WindowTest, AFailedLaunchIsToldInAMessageBox) {
+    writeTwoEmulators();
+    home.write("game.rom", "x");
+    home.write("vaskit", "not a program"); // found, but cannot run
+    open();
+    controls().File1.setListIndex(0);
+    testing::internal::CaptureStderr();
+    click(child("GO"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_NE(box->text().toStdString().find("not an executable"), std::string::npos);
+    EXPECT_NE(said.find(box->text().toStdString()), std::string::npos) << said;
+    EXPECT_TRUE(box->isVisible());
+    box->accept();
+}
+
+TEST_F(WindowTest, EndingSavesOnceAndClosingSavesTwice) {
+    struct Case {
+        const char* how;
+        std::function<void()> end;
+        int whileOpen;  // writes of each file when the window has gone
+        int afterwards; // and once it is destroyed
+    };
+    const std::vector<Case> cases = {
+        {"exit", [this] { click(child("exit")); }, 1, 1},
+        {"mnuFileExit", [this] { child<QAction>("mnuFileExit").trigger(); }, 1, 1},
+        {"closing", [this] { window().close(); }, 1, 2},
+    };
+    writeTwoEmulators();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        open();
+        window().show();
+        settle();
+        test::WriteCounter counter(home.path());
+        c.end();
+        EXPECT_FALSE(window().isVisible());
+        EXPECT_EQ(counter.writes("pelox.ini"), c.whileOpen);
+        EXPECT_EQ(counter.writes("a.pxc"), c.whileOpen);
+        closeWindow();
+        EXPECT_EQ(counter.writes("pelox.ini"), c.afterwards);
+        EXPECT_EQ(counter.writes("a.pxc"), c.afterwards);
+    }
+}
+
+TEST_F(WindowTest, TheBackgroundDragsTheWindow) {
+    open();
+    const QPoint start = window().pos();
+    QWidget& client = child("client");
+    press(client, QPoint(300, 5));
+    dragTo(client, QPoint(310, 25));
+    release(client, QPoint(310, 25));
+    EXPECT_EQ(window().pos(), start + QPoint(10, 20));
+
+    // by a label too, but not by a control
+    QWidget& label = child("Label4");
+    press(label, QPoint(5, 5));
+    dragTo(label, QPoint(0, 0));
+    release(label, QPoint(0, 0));
+    EXPECT_EQ(window().pos(), start + QPoint(5, 15));
+    QWidget& text3 = child("Text3");
+    press(text3, QPoint(5, 5));
+    dragTo(text3, QPoint(50, 5));
+    release(text3, QPoint(50, 5));
+    EXPECT_EQ(window().pos(), start + QPoint(5, 15));
+}
+
+} // namespace
