@@ -1,0 +1,10 @@
+ 3 
+C:\EMU
+c:\peloxtmp
+DOSBOX
+C:\DOSBOX
+BIGFOL~1.
+C:\ROMS
+
+ 0 
+nil
