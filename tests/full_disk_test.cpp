@@ -37,7 +37,6 @@ struct Case {
     Writer writer;
     std::size_t leftFree; // the filler takes all but this much; NoFill: no filler
     std::size_t size;     // what the save writes
-    const char* knownBug = nullptr;
 };
 
 // Test names stay readable in ctest.
@@ -111,8 +110,6 @@ std::string oldContent() {
 
 TEST_P(FullDisk, KeepsTheOldFileWhole) {
     const Case& c = GetParam();
-    if (c.knownBug)
-        GTEST_SKIP() << c.knownBug;
     const std::string old = oldContent();
     pelox::platform::replaceFile(path(Target), old);
     if (c.leftFree != NoFill) {
@@ -145,19 +142,15 @@ TEST_P(FullDisk, KeepsTheOldFileWhole) {
     EXPECT_EQ(names(), std::set<std::string>{Target});
 }
 
-// Writes that fit QSaveFile's buffer fail only when it is flushed, and commit() puts the short
-// temporary file in place all the same. replaceFile must flush() before commit().
-constexpr const char* BufferedWriteBug =
-    "known bug: replaceFile puts a short file in place when only the final flush fails";
-
+// The small cases fit QSaveFile's buffer, so they fail only when it is flushed at the end.
 const Case Cases[] = {
     {"ReplaceFileOnFullDisk", Writer::ReplaceFile, 0, 64 * 1024},
-    {"ReplaceFileOneByteOnFullDisk", Writer::ReplaceFile, 0, 1, BufferedWriteBug},
-    {"ReplaceFileLargerThanWhatIsLeft", Writer::ReplaceFile, 8 * 1024, 12 * 1024, BufferedWriteBug},
+    {"ReplaceFileOneByteOnFullDisk", Writer::ReplaceFile, 0, 1},
+    {"ReplaceFileLargerThanWhatIsLeft", Writer::ReplaceFile, 8 * 1024, 12 * 1024},
     {"ReplaceFileFarLargerThanWhatIsLeft", Writer::ReplaceFile, 8 * 1024, 64 * 1024},
     {"ReplaceFileLargerThanTheDisk", Writer::ReplaceFile, NoFill, 2 * DiskSize},
     {"LineWriterOnFullDisk", Writer::LineWriter, 0, 64 * 1024},
-    {"LineWriterSmallOnFullDisk", Writer::LineWriter, 0, 100, BufferedWriteBug},
+    {"LineWriterSmallOnFullDisk", Writer::LineWriter, 0, 100},
     {"LineWriterLargerThanTheDisk", Writer::LineWriter, NoFill, 2 * DiskSize},
 };
 

@@ -429,8 +429,11 @@ TEST(SettingsFile, AShortFileKeepsItsFoldersAndDefaultsTheRest) {
 
     EmulatorSettings untouched;
     untouched.EmuDir = "kept";
+    untouched.OptionTick[1] = 1;
     EXPECT_FALSE(readSettingsText(crlf({"header"}), "x.pxc", model, untouched).readInFull);
     EXPECT_EQ(untouched.EmuDir, "kept");
+    EXPECT_EQ(untouched.OptionTick[1], 0);
+    EXPECT_EQ(untouched.OptionChoice[2], 1);
 }
 
 TEST(SettingsFile, TextWhereANumberBelongsFailsThatValueOnly) {

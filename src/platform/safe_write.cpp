@@ -68,6 +68,13 @@ void replaceFile(const std::string& path, std::string_view content) {
         file.cancelWriting();
         throw PlatformError("cannot write " + path + ": " + why);
     }
+    // commit() puts a short file in place when flushing its buffer fails (a full disk), so the
+    // flush is checked on its own first.
+    if (!file.flush()) {
+        const std::string why = file.errorString().toStdString();
+        file.cancelWriting();
+        throw PlatformError("cannot write " + path + ": " + why);
+    }
     if (!file.commit())
         throw PlatformError("cannot write " + path + ": " + file.errorString().toStdString());
 }

@@ -42,30 +42,29 @@ SettingsReadResult readSettings(FieldReader& reader, const std::string& name,
         return true;
     };
 
-    std::string dropped;
-    if (!readText(dropped) || !readText(settings.EmuDir) || !readText(settings.RomDir)) {
-        fail("the file ends before the ROM folder");
-        return result;
-    }
     auto defaultsFrom = [&](int first) {
-        fail("the file ends before option " + std::to_string(first));
         for (int i = first; i <= model.optionCount(); ++i) {
             settings.OptionTick[static_cast<std::size_t>(i)] = 0;
             settings.OptionChoice[static_cast<std::size_t>(i)] = 1;
         }
     };
+    std::string dropped;
+    if (!readText(dropped) || !readText(settings.EmuDir) || !readText(settings.RomDir)) {
+        fail("the file ends before the ROM folder");
+        defaultsFrom(1);
+        return result;
+    }
     for (int i = 1; i <= model.optionCount(); ++i) {
         const auto slot = static_cast<std::size_t>(i);
         if (!readNumber(settings.OptionTick[slot], 0)) {
+            fail("the file ends before option " + std::to_string(i));
             defaultsFrom(i);
             break;
         }
         if (model.isList(i) && !readNumber(settings.OptionChoice[slot], 1)) {
+            fail("the file ends before the choice of option " + std::to_string(i));
             settings.OptionChoice[slot] = 1;
-            if (i < model.optionCount())
-                defaultsFrom(i + 1);
-            else
-                fail("the file ends before the choice of option " + std::to_string(i));
+            defaultsFrom(i + 1);
             break;
         }
     }
