@@ -627,6 +627,7 @@ TEST_F(WindowTest, AFailedLaunchIsToldInAMessageBox) {
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
     EXPECT_NE(box->text().toStdString().find("not an executable"), std::string::npos);
     EXPECT_NE(said.find(box->text().toStdString()), std::string::npos) << said;
+    EXPECT_EQ(said.find("cannot launch"), said.rfind("cannot launch")) << "said once: " << said;
     EXPECT_TRUE(box->isVisible());
     box->accept();
 }

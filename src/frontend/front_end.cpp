@@ -24,10 +24,8 @@ void FrontEnd::launch() {
     using Outcome = launch::LaunchResult::Outcome;
     if (result.outcome == Outcome::NotAccepted && !result.message.empty())
         std::cerr << "pelox: " << result.message << '\n';
-    if (result.outcome == Outcome::Failed) {
-        std::cerr << "pelox: " << result.message << '\n';
+    if (result.outcome == Outcome::Failed)
         host_.tellUser(result.message);
-    }
 }
 
 } // namespace pelox::frontend

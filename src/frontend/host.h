@@ -9,7 +9,8 @@ class Host {
 public:
     virtual ~Host() = default;
 
-    // A message the user must see now (the window shows a message box).
+    // A message the user must see now: the window shows a message box and says it on standard
+    // error.
     virtual void tellUser(const std::string& message) = 0;
 
     // Ends the program at once: the window closes without its closing handlers running.
