@@ -5,6 +5,8 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
                 libgtest-dev libgmock-dev libbenchmark-dev)
+# scripts/run and the screenshot: fonts drawn to the widths of the window's own families.
+desktop_packages=(fonts-liberation2)
 # scripts/fuzz: clang and its fuzzer runtime (libFuzzer and the sanitizers).
 fuzz_packages=(clang libclang-rt-14-dev)
 

@@ -8,7 +8,24 @@
 namespace pelox::window {
 namespace {
 
+// Families drawn to the widths of the named ones, so captions fit their places as designed.
+QString sameWidthFamily(QFont::StyleHint kind) {
+    const bool fixed = kind == QFont::Monospace || kind == QFont::TypeWriter;
+    const std::initializer_list<const char*> fixedFamilies = {"Liberation Mono", "Cousine"};
+    const std::initializer_list<const char*> serifFamilies = {"Liberation Serif", "Tinos"};
+    const std::initializer_list<const char*> sansFamilies = {"Liberation Sans", "Arimo"};
+    for (const char* family : fixed                  ? fixedFamilies
+                              : kind == QFont::Serif ? serifFamilies
+                                                     : sansFamilies) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(family)))
+            return QString::fromLatin1(family);
+    }
+    return {};
+}
+
 QString fallbackFamily(QFont::StyleHint kind) {
+    if (const QString family = sameWidthFamily(kind); !family.isEmpty())
+        return family;
     if (kind == QFont::Monospace || kind == QFont::TypeWriter)
         return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     // fontconfig answers the generic name of a kind with this machine's choice for it
