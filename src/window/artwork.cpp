@@ -12,6 +12,8 @@ QPixmap blank(int size) {
     return pixmap;
 }
 
+} // namespace
+
 // Drawn on a 32-unit grid and scaled to the size asked for.
 QPixmap iconPixmap(int size) {
     QPixmap pixmap = blank(size);
@@ -41,6 +43,8 @@ QPixmap iconPixmap(int size) {
     painter.drawEllipse(QRectF(9.5, 6.5, 3, 3));
     return pixmap;
 }
+
+namespace {
 
 // A folder on a 16-unit grid: the back with its tab, then the front, flat or tilted open.
 QPixmap folderPixmap(int size, bool open) {

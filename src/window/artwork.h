@@ -7,8 +7,9 @@
 namespace pelox::window {
 
 // Pictures of our own, drawn here rather than loaded, so the program carries no image files.
-QIcon peloxIcon();     // a joystick on a blue tile
-QCursor peloxCursor(); // a green arrow, its tip the hot spot
+QIcon peloxIcon();            // a joystick on a blue tile
+QPixmap iconPixmap(int size); // the same picture at any size
+QCursor peloxCursor();        // a green arrow, its tip the hot spot
 QPixmap openFolderPixmap(int size);
 QPixmap closedFolderPixmap(int size);
 
