@@ -1,5 +1,6 @@
 #include "window/drive_list_view.h"
 
+#include "window/combo_items.h"
 #include "window/report.h"
 
 #include <QPointer>
@@ -23,15 +24,7 @@ DriveListView::DriveListView(DriveList& control, QWidget* parent)
 
 void DriveListView::showControl() {
     const QSignalBlocker blocker(this);
-    const std::vector<std::string>& drives = control_.drives();
-    bool same = count() == static_cast<int>(drives.size());
-    for (int i = 0; same && i < count(); ++i)
-        same = itemText(i) == QString::fromStdString(drives[static_cast<std::size_t>(i)]);
-    if (!same) {
-        clear();
-        for (const std::string& drive : drives)
-            addItem(QString::fromStdString(drive));
-    }
+    showItems(*this, control_.drives());
     setCurrentIndex(control_.listIndex());
 }
 

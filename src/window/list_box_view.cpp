@@ -1,5 +1,6 @@
 #include "window/list_box_view.h"
 
+#include "window/combo_items.h"
 #include "window/report.h"
 
 #include <QPointer>
@@ -21,15 +22,7 @@ ListBoxView::ListBoxView(ListBox& control, QWidget* parent) : QComboBox(parent),
 
 void ListBoxView::showControl() {
     const QSignalBlocker blocker(this);
-    const std::vector<std::string>& items = control_.items();
-    bool same = count() == control_.listCount();
-    for (int i = 0; same && i < count(); ++i)
-        same = itemText(i) == QString::fromStdString(items[static_cast<std::size_t>(i)]);
-    if (!same) {
-        clear();
-        for (const std::string& item : items)
-            addItem(QString::fromStdString(item));
-    }
+    showItems(*this, control_.items());
     setCurrentIndex(control_.listIndex());
     setVisible(control_.visible());
 }
