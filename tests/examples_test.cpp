@@ -1,0 +1,277 @@
+// The model files in examples/: each reads in full, as the front end would read it, and says
+// what the emulator it describes takes.
+
+#include "launch/short_name.h"
+#include "support/temp_folder.h"
+#include "textfiles/emulator_model.h"
+#include "textfiles/model_file.h"
+#include "textfiles/settings_file.h"
+#include "vaskit/run_plan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace pelox::textfiles;
+using pelox::test::readFile;
+using pelox::test::TempFolder;
+
+namespace {
+
+const std::filesystem::path ExamplesFolder = PELOX_EXAMPLES_DIR;
+
+struct Example {
+    const char* file;
+    const char* pattern;
+    const char* command;
+    int mode;
+    int options;
+    const char* lastCaption;             // a field too many or too few in the options shifts it
+    int listOption;                      // one list option to look at
+    int choices;                         // how many choices it has
+    const char* firstChoice;             // the command text of its first choice
+    std::vector<int> placeholderOptions; // the options whose switch names the ROM itself
+};
+
+// clang-format off
+const Example Examples[] = {
+    {"DOSBox.mdl", "*.EXE;*.COM;*.BAT", "DOSBOX", 1,
+     7, "Exit when done", 4, 8, "-scaler normal2x", {2}},
+    {"MAME.mdl", "*.ZIP;*.7Z", "MAME", 2,
+     9, "Cheats", 2, 2, "-nowindow", {}},
+    {"Mednafen.mdl", "*.NES;*.GB;*.GBC;*.GBA;*.LNX;*.SMS;*.GG;*.MD;*.SMD;*.PCE;*.SGX;*.NGP;*.NGC;"
+                     "*.VB;*.WS;*.WSC;*.SFC;*.SMC;*.CUE;*.ZIP", "MEDNAFEN", 0,
+     7, "System", 7, 14, "-force_module nes", {}},
+    {"FCEUX.mdl", "*.NES;*.FDS;*.UNF;*.NSF;*.ZIP", "FCEUX", 0,
+     8, "PPU core", 4, 4, "--xscale 1 --yscale 1", {}},
+    {"mGBA.mdl", "*.GBA;*.AGB;*.MB;*.ELF;*.GB;*.GBC;*.SGB;*.ZIP;*.7Z", "MGBA", 0,
+     8, "Frame skip", 2, 5, "-1", {}},
+    {"Stella.mdl", "*.A26;*.BIN;*.ROM;*.ZIP", "STELLA", 0,
+     8, "Vertical sync", 5, 5, "-tv.filter 0", {}},
+};
+// clang-format on
+
+void PrintTo(const Example& example, std::ostream* out) {
+    *out << example.file;
+}
+
+std::string pathOf(const Example& example) {
+    return (ExamplesFolder / example.file).string();
+}
+
+// Every text the launcher may add to the command line: plain switches and choice command texts.
+std::vector<std::string> commandTexts(const EmulatorModel& model, int option) {
+    const auto i = static_cast<std::size_t>(option);
+    if (!model.isList(option))
+        return {model.OptionSwitch[i]};
+    std::vector<std::string> texts;
+    for (int j = 1; j <= model.ListItemCount[i]; ++j)
+        texts.push_back(model.ListItemSwitch[static_cast<std::size_t>(j)][i]);
+    return texts;
+}
+
+bool namesTheRom(const std::string& text) {
+    return text.find("%ROM%") != std::string::npos || text.find("%ROMNAME%") != std::string::npos ||
+           text.find("%ROMDIR%") != std::string::npos;
+}
+
+// Where a line ends with a CR or an LF alone; npos when every line ends with CR LF.
+std::size_t bareLineEnd(const std::string& content) {
+    for (std::size_t at = 0; at < content.size(); ++at) {
+        const bool bareLf = content[at] == '\n' && (at == 0 || content[at - 1] != '\r');
+        const bool bareCr =
+            content[at] == '\r' && (at + 1 == content.size() || content[at + 1] != '\n');
+        if (bareLf || bareCr)
+            return at;
+    }
+    return std::string::npos;
+}
+
+void expectCrLfLines(const std::string& path) {
+    const std::string content = readFile(path);
+    ASSERT_FALSE(content.empty()) << path;
+    EXPECT_TRUE(content.ends_with("\r\n")) << path;
+    EXPECT_EQ(bareLineEnd(content), std::string::npos) << path;
+}
+
+class ExampleModel : public testing::TestWithParam<Example> {};
+
+TEST_P(ExampleModel, ReadsInFullWithItsPatternCommandAndOptions) {
+    const Example& example = GetParam();
+    auto model = std::make_unique<EmulatorModel>();
+    const ModelReadResult result = readModelFile(pathOf(example), *model);
+
+    EXPECT_TRUE(result.readInFull);
+    EXPECT_TRUE(result.warnings.empty()) << testing::PrintToString(result.warnings);
+    EXPECT_TRUE(result.failures.empty()) << testing::PrintToString(result.failures);
+    EXPECT_EQ(result.romPattern, example.pattern);
+    EXPECT_EQ(model->EmuCommand, example.command);
+    EXPECT_EQ(model->CommandMode, Number(example.mode));
+    ASSERT_EQ(model->OptionCount, Number(example.options));
+    EXPECT_EQ(model->OptionCaption[static_cast<std::size_t>(example.options)], example.lastCaption);
+
+    const auto list = static_cast<std::size_t>(example.listOption);
+    ASSERT_TRUE(model->isList(example.listOption));
+    EXPECT_EQ(model->ListItemCount[list], example.choices);
+    EXPECT_EQ(model->ListItemSwitch[1][list], example.firstChoice);
+}
+
+// The launcher adds the ROM only when no argument names it, so a placeholder in the wrong option
+// would make every other run lose its ROM; and an odd double quote groups the rest of the line.
+TEST_P(ExampleModel, EveryCommandTextIsCompleteAndOnlyTheChosenOnesNameTheRom) {
+    const Example& example = GetParam();
+    auto model = std::make_unique<EmulatorModel>();
+    readModelFile(pathOf(example), *model);
+
+    std::vector<int> naming;
+    for (int i = 1; i <= model->optionCount(); ++i) {
+        EXPECT_FALSE(model->OptionCaption[static_cast<std::size_t>(i)].empty()) << "option " << i;
+        bool names = false;
+        for (const std::string& text : commandTexts(*model, i)) {
+            EXPECT_FALSE(text.empty()) << "option " << i;
+            EXPECT_EQ(std::count(text.begin(), text.end(), '"') % 2, 0) << text;
+            names = names || namesTheRom(text);
+        }
+        if (names)
+            naming.push_back(i);
+    }
+    EXPECT_EQ(naming, example.placeholderOptions);
+}
+
+// The launch takes a ROM's extension from the last three characters of its name: an extension
+// that rule cannot give back would list the files but never let GO start one.
+TEST_P(ExampleModel, GoAcceptsEveryExtension) {
+    const Example& example = GetParam();
+    auto model = std::make_unique<EmulatorModel>();
+    readModelFile(pathOf(example), *model);
+    ASSERT_GT(model->extCount(), 0);
+    for (int i = 1; i <= model->extCount(); ++i) {
+        const std::string& extension = model->Extension[static_cast<std::size_t>(i)];
+        EXPECT_EQ(pelox::launch::RomExtension("Some Game." + extension), extension);
+    }
+}
+
+// A comma splits a line into two fields and shifts every later field of its section; the
+// examples use none at all, not even in comments, so none can slip into a caption or switch.
+TEST_P(ExampleModel, HoldsNoComma) {
+    const std::string content = readFile(pathOf(GetParam()));
+    const std::size_t comma = content.find(',');
+    const auto line = comma == std::string::npos
+                          ? 0
+                          : std::count(content.begin(), content.begin() + comma, '\n') + 1;
+    EXPECT_EQ(comma, std::string::npos) << "a comma in line " << line;
+}
+
+// The files keep CR LF line ends byte for byte (the field reader would also take LF alone, so
+// only the bytes show a checkout that converted them).
+TEST_P(ExampleModel, EveryLineEndsWithCrLf) {
+    expectCrLfLines(pathOf(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleModel, testing::ValuesIn(Examples),
+                         [](const testing::TestParamInfo<Example>& info) {
+                             std::string name = std::filesystem::path(info.param.file).stem();
+                             std::erase_if(name, [](char c) { return !std::isalnum(c); });
+                             return name;
+                         });
+
+// A model file added to examples/ without a line in the table above would go unchecked.
+TEST(ExampleFolder, HoldsExactlyTheModelFilesOfTheTable) {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(ExamplesFolder)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (entry.is_regular_file() && extension == ModelExtension)
+            found.insert(entry.path().filename().string());
+    }
+    std::set<std::string> listed;
+    for (const Example& example : Examples)
+        listed.insert(example.file);
+    EXPECT_EQ(found, listed);
+}
+
+// ---- DOSBox on the demo program, through the launcher's rules --------------------------------
+
+class DosBoxExample : public testing::Test {
+protected:
+    static constexpr int SoundOff = 1;
+    static constexpr int RunByShortName = 2;
+    static constexpr int FullScreen = 3;
+
+    void SetUp() override {
+        ASSERT_TRUE(readModelFile((ExamplesFolder / "DOSBox.mdl").string(), *model_).readInFull);
+        // A stand-in program, so the plan needs no DOSBox installed.
+        const std::string program = emulators_.write("dosbox", "#!/bin/sh\n");
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    }
+
+    // What GO hands the launcher for the ROM romName with the given options ticked.
+    pelox::vaskit::RunPlan plan(const std::string& romName, const std::vector<int>& ticked) {
+        pelox::vaskit::CommandFile file;
+        file.commandMode = model_->CommandMode.get();
+        file.homeFolder = emulators_.path();
+        file.emuCommand = model_->EmuCommand;
+        file.emuFolder = emulators_.path();
+        file.romName = romName;
+        file.romFolder = roms_;
+        for (int option : ticked)
+            file.optionText += " " + model_->OptionSwitch[static_cast<std::size_t>(option)];
+        for (int i = 1; i <= model_->extCount(); ++i)
+            file.extensions.push_back(model_->Extension[static_cast<std::size_t>(i)]);
+        return pelox::vaskit::planRun(file, emulators_.path());
+    }
+
+    std::unique_ptr<EmulatorModel> model_ = std::make_unique<EmulatorModel>();
+    TempFolder emulators_;
+    std::string roms_ = (ExamplesFolder / "demo").string();
+};
+
+TEST_F(DosBoxExample, HoldsABatchFileWithDosLineEndsAndTheProgramItCalls) {
+    expectCrLfLines(roms_ + "/HELLO.BAT");
+    EXPECT_TRUE(readFile(roms_ + "/HELLO.BAT").ends_with("\r\nWAIT\r\n"));
+    EXPECT_TRUE(pelox::test::exists(roms_ + "/WAIT.COM"));
+}
+
+// A seeded home starts DOSBox from this template (its folder lines filled in) with only Run by
+// short name ticked, so GO on the demo works at once and Full screen or Scaler work when ticked.
+// It must stay what Pelox itself would write for the model, or every later line is misread.
+TEST_F(DosBoxExample, SeedSettingsTickOnlyRunByShortName) {
+    EmulatorSettings settings = defaultSettings("@EMUDIR@");
+    settings.RomDir = "@ROMDIR@";
+    settings.OptionTick[RunByShortName] = 1;
+    writeSettingsFile(emulators_ / "DOSBox.pxc", "DOSBox.mdl", settings, *model_);
+
+    EXPECT_EQ(readFile((ExamplesFolder / "DOSBox.pxc.in").string()),
+              readFile(emulators_ / "DOSBox.pxc"));
+}
+
+// With no option ticked DOSBox gets the file name in the ROM folder, mounts it and runs it.
+TEST_F(DosBoxExample, PlainGoNamesTheProgramAndStartsInTheRomFolder) {
+    const auto run = plan("HELLO.BAT", {});
+    EXPECT_EQ(run.arguments, std::vector<std::string>{"HELLO.BAT"});
+    EXPECT_EQ(std::filesystem::path(run.workingFolder), std::filesystem::path(roms_));
+}
+
+// Run by short name mounts the ROM folder itself (one argument, blanks and all), runs the program
+// by the short name the front end gave a long one and closes DOSBox; the ROM is not added again.
+// Sound off's command comes before the exit, so it still runs.
+TEST_F(DosBoxExample, RunByShortNameMountsRunsAndExits) {
+    const std::string folder = emulators_.makeFolder("my roms");
+    emulators_.write("my roms/Hello World.bat", readFile(roms_ + "/HELLO.BAT"));
+    roms_ = folder;
+
+    const auto run = plan("HelloW~1.bat", {SoundOff, RunByShortName, FullScreen});
+    EXPECT_EQ(run.arguments,
+              (std::vector<std::string>{"-c", "mixer master 0 /noshow", "-c",
+                                        "mount c \"" + folder + "\"", "-c", "c:", "-c",
+                                        "call HelloW~1.bat", "-c", "exit", "-fullscreen"}));
+    EXPECT_EQ(std::filesystem::path(run.workingFolder), std::filesystem::path(folder));
+}
+
+} // namespace
