@@ -1,6 +1,6 @@
 // readSettingsText over any bytes, with a fixed model of plain switches and list options. Only
-// the slots the model's layout names may change, every value read stays in range, and what was
-// read must come back the same after writeSettingsFile.
+// the slots the model's layout names may change (to their defaults when the file ends early), every
+// value read stays in range, and what was read must come back the same after writeSettingsFile.
 #include "fuzz_support.h"
 #include "textfiles/field_reader.h"
 #include "textfiles/model_file.h"
@@ -69,7 +69,12 @@ void checkSettings(const EmulatorSettings& settings, const EmulatorModel& model,
     PELOX_FUZZ_CHECK((settings.RomDir == UnsetText) == (fields < 3));
     for (int i = 0; i <= EmulatorModel::OptionTableSize; ++i) {
         const auto slot = static_cast<std::size_t>(i);
-        const bool inLayout = fields == 3 && i >= 1 && i <= model.optionCount();
+        // a file that ends before its options leaves them all at their defaults
+        const bool inLayout = i >= 1 && i <= model.optionCount();
+        if (inLayout && fields < 3) {
+            PELOX_FUZZ_CHECK(settings.OptionTick[slot] == 0 && settings.OptionChoice[slot] == 1);
+            continue;
+        }
         PELOX_FUZZ_CHECK(inLayout ? inRange(settings.OptionTick[slot])
                                   : settings.OptionTick[slot] == UnsetValue);
         const int choice = settings.OptionChoice[slot];
