@@ -36,13 +36,13 @@ QString fallbackFamily(QFont::StyleHint kind) {
 
 } // namespace
 
-QFont makeFont(const FontSpec& spec) {
-    const QString family = QString::fromLatin1(spec.family);
-    QFont font(QFontDatabase::hasFamily(family) ? family : fallbackFamily(spec.kind));
-    font.setStyleHint(spec.kind);
-    font.setPointSizeF(spec.points);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+QFont makeFont(const FontSpec& wanted) {
+    const QString family = QString::fromLatin1(wanted.family);
+    QFont font(QFontDatabase::hasFamily(family) ? family : fallbackFamily(wanted.kind));
+    font.setStyleHint(wanted.kind);
+    font.setPointSizeF(wanted.points);
+    font.setBold(wanted.bold);
+    font.setItalic(wanted.italic);
     return font;
 }
 

@@ -16,7 +16,7 @@ struct FontSpec {
 };
 
 // The family when this machine has it, else the default family of the same kind.
-QFont makeFont(const FontSpec& spec);
+QFont makeFont(const FontSpec& wanted);
 
 // The font of controls that name none.
 FontSpec defaultFontSpec();
