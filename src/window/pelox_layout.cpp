@@ -77,14 +77,14 @@ Widget* placed(Widget* widget, const char* name, const window::Twips& twips, Pla
 void addLabels(QWidget& parent, const window::Twips& twips, window::WindowDrag& drag,
                std::initializer_list<LabelSpec> labels) {
     std::vector<QLabel*> shadows;
-    for (const LabelSpec& spec : labels) {
-        auto* label = placed(new QLabel(QString::fromLatin1(spec.caption), &parent), spec.name,
-                             twips, spec.place, spec.font);
-        label->setAlignment(spec.alignment);
-        window::setTextColour(*label, spec.colour);
-        label->setAutoFillBackground(!spec.transparent);
+    for (const LabelSpec& entry : labels) {
+        auto* label = placed(new QLabel(QString::fromLatin1(entry.caption), &parent), entry.name,
+                             twips, entry.place, entry.font);
+        label->setAlignment(entry.alignment);
+        window::setTextColour(*label, entry.colour);
+        label->setAutoFillBackground(!entry.transparent);
         drag.watch(*label);
-        if (spec.shadow)
+        if (entry.shadow)
             shadows.push_back(label);
     }
     for (QLabel* shadow : shadows)
@@ -92,10 +92,11 @@ void addLabels(QWidget& parent, const window::Twips& twips, window::WindowDrag& 
 }
 
 void addLines(QWidget& parent, const window::Twips& twips, std::initializer_list<LineSpec> lines) {
-    for (const LineSpec& spec : lines) {
-        auto* line = new window::LineView(&parent, twips.point(spec.x1, spec.y1),
-                                          twips.point(spec.x2, spec.y2), spec.width, spec.colour);
-        line->setObjectName(QString::fromLatin1(spec.name));
+    for (const LineSpec& entry : lines) {
+        auto* line =
+            new window::LineView(&parent, twips.point(entry.x1, entry.y1),
+                                 twips.point(entry.x2, entry.y2), entry.width, entry.colour);
+        line->setObjectName(QString::fromLatin1(entry.name));
     }
 }
 
