@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -235,18 +236,49 @@ TEST_F(LaunchTest, FolderModeTakesTheHighlightedFolder) {
 TEST_F(LaunchTest, LaunchesNoFolderTheLauncherCannotFind) {
     useModel({"ROM"}, 3);
     placeLauncher();
-    chooseFolder("/", "");
-    launch::LaunchResult result = launch();
-    EXPECT_EQ(result.outcome, Outcome::NotAccepted);
-    EXPECT_NE(result.message.find("root folder"), std::string::npos) << result.message;
-
     root.makeFolder("roms/MY GAME");
-    chooseFolder(roms + "/MY GAME", "");
-    controls->Dir1.setListIndex(-3); // an ancestor: not in the ROM folder
-    result = launch();
-    EXPECT_EQ(result.outcome, Outcome::NotAccepted);
-    EXPECT_NE(result.message.find("neither the ROM folder"), std::string::npos) << result.message;
-    EXPECT_FALSE(exists(commandFile()));
+    root.makeFolder("roms/MYGAME");
+    root.makeFolder("roms/Doom/Doom");
+    struct Case {
+        const char* why;
+        std::function<void()> choose;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"the root folder", [&] { chooseFolder("/", ""); }, "root folder"},
+        {"an ancestor, outside the ROM folder",
+         [&] {
+             chooseFolder(roms + "/MY GAME", "");
+             controls->Dir1.setListIndex(-3);
+         },
+         "would not find the folder"},
+        {"a sibling of the same name without blanks", [&] { chooseFolder(roms, "MY GAME"); },
+         "it would take " + roms + "/MYGAME"},
+        {"the open folder, which holds one of its own name",
+         [&] { chooseFolder(roms + "/Doom", ""); }, "it would take " + roms + "/Doom/Doom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        c.choose();
+        const launch::LaunchResult result = launch();
+        EXPECT_EQ(result.outcome, Outcome::Failed); // the user is told
+        EXPECT_NE(result.message.find(c.said), std::string::npos) << result.message;
+        EXPECT_FALSE(exists(commandFile()));
+    }
+
+    chooseFolder(roms, "MYGAME"); // the name leads back to this one
+    ASSERT_EQ(launch().outcome, Outcome::Started);
+    EXPECT_EQ(commandLines().at(5), "MYGAME");
+}
+
+TEST_F(LaunchTest, ShortNamesAreCountedOverTheFolderAsItIsNow) {
+    root.write("roms/LONGNAMEGAME2.GB", "");
+    useModel({"GB"}, 1);
+    placeLauncher();
+    chooseFile("LONGNAMEGAME2.GB");
+    root.write("roms/LONGNAMEGAME1.GB", ""); // arrives after the list was read
+    ASSERT_EQ(launch().outcome, Outcome::Started);
+    EXPECT_EQ(commandLines().at(5), "LONGNA~2.GB"); // what the launcher will count
 }
 
 TEST_F(LaunchTest, NoLauncherFailsWithAMessageAndWritesNothing) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launch/rom_lookup.h"
 #include "vaskit/command_file.h"
 
 #include <string>
@@ -10,10 +11,7 @@ namespace pelox::vaskit {
 // PATH, lower case first. Throws Failure when neither holds it.
 std::string findEmulator(const std::string& command, const std::string& emuFolder);
 
-struct FoundRom {
-    std::string path; // full path of the file, or of the folder in folder mode
-    std::string name; // its own name as found
-};
+using launch::FoundRom;
 
 // The ROM pelox.cmd names in romFolder (an absolute folder): the exact name, else without
 // regard to case, else the entry whose name the front end shortened to it. In folder mode a

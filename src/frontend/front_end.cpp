@@ -2,8 +2,6 @@
 
 #include "launch/launch.h"
 
-#include <iostream>
-
 namespace pelox::frontend {
 
 FrontEnd::FrontEnd(Controls& controls, Host& host) : controls_(controls), host_(host) {
@@ -22,8 +20,6 @@ FrontEnd::Operation::~Operation() {
 void FrontEnd::launch() {
     const launch::LaunchResult result = launch::Launch(state_, state_.EmuDir, controls_);
     using Outcome = launch::LaunchResult::Outcome;
-    if (result.outcome == Outcome::NotAccepted && !result.message.empty())
-        std::cerr << "pelox: " << result.message << '\n';
     if (result.outcome == Outcome::Failed)
         host_.tellUser(result.message);
 }

@@ -1,5 +1,6 @@
 #include "launch/launch.h"
 
+#include "launch/rom_lookup.h"
 #include "launch/short_name.h"
 #include "platform/folders.h"
 #include "platform/names.h"
@@ -23,9 +24,11 @@ LaunchResult failed(std::string message) {
     return {Outcome::Failed, "cannot launch: " + std::move(message)};
 }
 
-// The ROM the launch hands on: the chosen entry and the listing its short name is counted in.
+// The ROM the launch hands on: the chosen entry, its full path, and the listing its short name
+// is counted in.
 struct Rom {
     RomEntry chosen;
+    std::string path;
     std::vector<RomEntry> listing;
 };
 
@@ -44,19 +47,12 @@ std::optional<Rom> highlightedFolder(const Controls& controls, const std::string
         why = "the root folder " + path + " has no name to launch as a ROM folder";
         return std::nullopt;
     }
-    Rom rom{FolderRomEntry(name, extension), {}};
+    Rom rom{FolderRomEntry(name, extension), path, {}};
     if (rom.chosen.romName.empty()) {
         why = "the folder name \"" + name + "\" is only blanks";
         return std::nullopt;
     }
-    // The launcher looks for the ROM in the ROM folder (the path of File1) and nowhere else.
     const std::vector<std::string> chain = platform::folderChain(path);
-    const std::string& romFolder = controls.File1.path();
-    if (path != romFolder && (chain.size() < 2 || chain[chain.size() - 2] != romFolder)) {
-        why = "the highlighted folder " + path + " is neither the ROM folder " + romFolder +
-              " nor in it";
-        return std::nullopt;
-    }
     if (chain.size() >= 2) {
         try {
             rom.listing = RomFolderListing(chain[chain.size() - 2], extension);
@@ -120,21 +116,41 @@ LaunchResult Launch(const EmulatorModel& model, const std::string& emuDir,
     const std::string fileName = controls.File1.fileName();
     const std::string extension = RomExtension(fileName);
 
+    std::vector<std::string> extensions;
+    for (int i = 1; i <= model.extCount(); ++i)
+        extensions.push_back(platform::toUpper(model.Extension[static_cast<std::size_t>(i)]));
+
     Rom rom;
+    const std::string& romFolder = controls.File1.path();
     if (model.folderMode()) {
         std::string why;
         std::optional<Rom> folder = highlightedFolder(controls, extension, why);
         if (!folder)
-            return {Outcome::NotAccepted, "nothing to launch: " + why};
+            return failed(why);
         rom = std::move(*folder);
     } else {
         if (fileName.empty() || !accepts(model, extension))
             return {Outcome::NotAccepted, {}};
         rom.chosen = FileRomEntry(fileName);
-        for (const std::string& name : controls.File1.names())
-            rom.listing.push_back(FileRomEntry(name));
+        rom.path = platform::joinPath(romFolder, fileName);
+        // counted over the folder as it is now, as the launcher will count
+        try {
+            rom.listing = RomFileListing(romFolder, extensions);
+        } catch (const platform::PlatformError&) {
+            for (const std::string& name : controls.File1.names())
+                rom.listing.push_back(FileRomEntry(name));
+        }
     }
     const std::string romName = ShortRomName(rom.chosen, rom.listing);
+    // Folder names lose their blanks and are not numbered unless shortened, so two folders can
+    // share a name: the launcher must find the chosen one by it.
+    if (model.folderMode()) {
+        const std::optional<FoundRom> found = LookUpRom(romName, romFolder, true, extensions);
+        if (!found || found->path != rom.path)
+            return failed("the launcher would not find the folder " + rom.path + " by the name " +
+                          romName + (found ? " (it would take " + found->path + ")" : "") +
+                          "; rename the folder or open the folder that holds it");
+    }
 
     const std::string home = controls.File2.path();
     std::vector<std::string> lines;
@@ -149,8 +165,7 @@ LaunchResult Launch(const EmulatorModel& model, const std::string& emuDir,
     lines.push_back(controls.File1.path());
     lines.push_back(optionText);
     lines.push_back(model.ExtCount.empty() ? "" : LineWriter::printForm(model.ExtCount.get()));
-    for (int i = 1; i <= model.extCount(); ++i)
-        lines.push_back(platform::toUpper(model.Extension[static_cast<std::size_t>(i)]));
+    lines.insert(lines.end(), extensions.begin(), extensions.end());
     lines.push_back("nil");
     // A line break inside a value would shift every later line of the file.
     for (const std::string& line : lines) {

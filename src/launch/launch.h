@@ -10,12 +10,13 @@ namespace pelox::launch {
 
 struct LaunchResult {
     enum class Outcome {
-        NotAccepted, // the ROM does not suit the emulator: nothing written, nothing started
+        NotAccepted, // the ROM file does not suit the emulator: nothing written, nothing started
         Started,     // pelox.cmd written and the launcher started
-        Failed,      // pelox.cmd could not be written or no launcher could be started
+        Failed,      // the user must be told why: no ROM folder the launcher would find, pelox.cmd
+                     // could not be written, or no launcher could be started
     };
     Outcome outcome = Outcome::NotAccepted;
-    std::string message; // why, for NotAccepted (may be empty) and Failed
+    std::string message; // why, for Failed
 };
 
 // GO: checks the chosen ROM, writes pelox.cmd in the home folder (the path of File2) and starts
