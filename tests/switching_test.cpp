@@ -112,3 +112,24 @@ TEST_F(Switching, AFailingStepIsSaidAndTheNextSwitchWorks) {
         home.write("b.mdl", test::modelText({"b"}, "b", 1, test::plainOptions(2)));
     }
 }
+
+TEST_F(Switching, AMissingRomFolderIsKeptUntilTheUserOpensAnother) {
+    startWithThree(1);
+    const std::string gone = home / "usb/roms";
+    home.write("b.pxc", crlf({"h", home.path(), gone, " 0 ", " 0 "}));
+    testing::internal::CaptureStderr();
+    frontEnd().nextEmulator(); // b: its folder is not there
+    frontEnd().previousEmulator();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(home / "b.pxc"),
+              crlf({"**** b.mdl config file ****", home.path(), gone, " 0 ", " 0 "}));
+
+    testing::internal::CaptureStderr();
+    frontEnd().nextEmulator();
+    testing::internal::GetCapturedStderr();
+    const std::string other = home.makeFolder("other");
+    controls().Dir1.setPath(other);
+    frontEnd().saveSettings();
+    EXPECT_EQ(readFile(home / "b.pxc"),
+              crlf({"**** b.mdl config file ****", home.path(), other, " 0 ", " 0 "}));
+}

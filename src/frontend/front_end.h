@@ -5,6 +5,7 @@
 #include "frontend/steps.h"
 #include "window/controls.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,9 @@ private:
     Steps* active_ = nullptr;
     bool modelReadInFull_ = false; // a model read in part is not saved over
     std::string homeLine_;         // line 2 of pelox.ini as last read
+    // A ROM folder the load could not open (a drive not plugged in): saved as it was until the
+    // user opens another, rather than the folder the lists were left on.
+    std::optional<std::string> unopenedRomDir_;
     int startUpDepth_ = 0;
     std::vector<std::string> enteredHomes_; // during one start-up, so a restart never loops
 };

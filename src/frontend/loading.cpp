@@ -27,7 +27,11 @@ void FrontEnd::loadEmulator(bool resetFirst) {
     readSettings();
     applySettings();
 
-    steps.run("open the ROM folder", [&] { controls_.Dir1.setPath(state_.RomDir); });
+    const bool opened =
+        steps.run("open the ROM folder", [&] { controls_.Dir1.setPath(state_.RomDir); });
+    unopenedRomDir_.reset();
+    if (!opened && !state_.RomDir.empty())
+        unopenedRomDir_ = state_.RomDir;
     if (!resetFirst) {
         steps.run("list the ROM folder", [&] { controls_.File1.setPath(state_.RomDir); });
     } else {

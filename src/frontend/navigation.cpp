@@ -7,6 +7,7 @@ namespace pelox::frontend {
 void FrontEnd::connectHandlers() {
     controls_.Drive1.change.connect([this] { driveChanged(); });
     controls_.Dir1.change.connect([this] {
+        unopenedRomDir_.reset();
         steps().run("list the folder", [&] { controls_.File1.setPath(controls_.Dir1.path()); });
     });
     controls_.Text4.change.connect([this] { state_.EmuDir = controls_.Text4.text(); });

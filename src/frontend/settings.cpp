@@ -56,7 +56,7 @@ void FrontEnd::writeDefaultSettings() {
 void FrontEnd::writeSettings() {
     textfiles::EmulatorSettings settings;
     settings.EmuDir = controls_.Text4.text();
-    settings.RomDir = controls_.File1.path();
+    settings.RomDir = unopenedRomDir_.value_or(controls_.File1.path());
     for (int i = 1; i <= state_.optionCount(); ++i) {
         const auto slot = static_cast<std::size_t>(i - 1);
         settings.OptionTick[slot + 1] = controls_.Check1[slot].value();
