@@ -133,3 +133,14 @@ TEST_F(Switching, AMissingRomFolderIsKeptUntilTheUserOpensAnother) {
     EXPECT_EQ(readFile(home / "b.pxc"),
               crlf({"**** b.mdl config file ****", home.path(), other, " 0 ", " 0 "}));
 }
+
+TEST_F(Switching, AStoredTickNoCheckBoxTakesLeavesItClear) {
+    startWithThree(1);
+    controls().Check1[0].setValue(1); // a's option 1
+    home.write("b.pxc", crlf({"h", home.path(), home.path(), " 5 ", " 1 "}));
+    testing::internal::CaptureStderr();
+    frontEnd().nextEmulator();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("tick option 1"), std::string::npos);
+    EXPECT_EQ(controls().Check1[0].value(), 0);
+    EXPECT_EQ(controls().Check1[1].value(), 1);
+}

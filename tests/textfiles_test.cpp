@@ -82,6 +82,17 @@ TEST(LineWriter, QuotesAFieldThatACommaWouldSplit) {
               (std::vector<std::string>{"C:\\Games, Old", "plain", "homedir= /home/me/a,b"}));
 }
 
+TEST(LineWriter, RefusesAFieldThatCouldNotBeReadBack) {
+    TempFolder folder;
+    const std::string path = folder.write("keep.pxc", "old\r\n");
+    LineWriter writer(path);
+    for (const char* text : {"\"emu", "/roms/a \"b\", c", " \"x"})
+        EXPECT_THROW(writer.writeField(text), FileError) << text;
+    writer.writeField("/roms/a \"b\"");
+    EXPECT_EQ(readAllText(writer.content()), std::vector<std::string>{"/roms/a \"b\""});
+    EXPECT_EQ(readFile(path), "old\r\n");
+}
+
 // ---- FieldReader ----------------------------------------------------------------------------
 
 TEST(FieldReader, SplitsFieldsAsTheFormatSays) {
@@ -237,6 +248,15 @@ TEST(ModelFile, CommandBeforeAnyExtensionBuildsNoPattern) {
     EXPECT_TRUE(result.readInFull); // the model itself was read
     EXPECT_EQ(model.EmuCommand, "EMU");
     EXPECT_EQ(model.Extension[1], "ROM");
+}
+
+TEST(ModelFile, AFileEndingBeforeTheModeStillBuildsThePattern) {
+    EmulatorModel model;
+    const auto result =
+        readModel(crlf({"-extentions", "1", "rom", "-emulator command", "emu"}), model);
+    EXPECT_EQ(result.romPattern, "*.ROM");
+    EXPECT_EQ(model.EmuCommand, "EMU");
+    EXPECT_FALSE(result.readInFull);
 }
 
 TEST(ModelFile, ASectionReadTwiceOverwritesTheFirst) {

@@ -80,8 +80,10 @@ void FrontEnd::applySettings() {
     for (int i = 1; i <= state_.optionCount(); ++i) {
         const auto slot = static_cast<std::size_t>(i - 1);
         const int tick = state_.OptionTick[slot + 1];
-        steps().run("tick option " + std::to_string(i),
-                    [&] { controls_.Check1[slot].setValue(tick); });
+        // a value no check box takes leaves it clear, not as an earlier emulator left it
+        if (!steps().run("tick option " + std::to_string(i),
+                         [&] { controls_.Check1[slot].setValue(tick); }))
+            controls_.Check1[slot].setValue(0);
         if (!state_.isList(i))
             continue;
         // A choice of 0 or beyond the list leaves the list without a choice.

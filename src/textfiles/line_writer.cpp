@@ -50,7 +50,12 @@ void LineWriter::writeValue(const Number& value) {
 
 void LineWriter::writeField(std::string_view text) {
     const bool splits = text.find(',') != std::string_view::npos || text.starts_with(' ');
-    if (splits && text.find('"') == std::string_view::npos) {
+    const bool quote = text.find('"') != std::string_view::npos;
+    // A field is quoted whole or not at all, so a double quote where it would open or close
+    // one cannot be read back: stop before the file is damaged.
+    if (text.starts_with('"') || (quote && splits))
+        throw FileError("\"" + std::string(text) + "\" cannot be stored: it holds a double quote");
+    if (splits) {
         std::string quoted = "\"";
         quoted.append(text);
         quoted.append("\"");

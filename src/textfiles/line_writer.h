@@ -20,7 +20,8 @@ public:
     void writeLabelled(std::string_view label, std::string_view text);
     void writeValue(const Number& value);
     // Text that must read back as one field: quoted when a comma or leading blanks would
-    // otherwise split or trim it.
+    // otherwise split or trim it. Throws FileError for text no field can carry (a double quote
+    // at its start, or one in a text that needs quoting).
     void writeField(std::string_view text);
     void close(); // throws FileError when the file cannot be put in place
 

@@ -101,14 +101,25 @@ private:
 
     void readCommand() {
         model_.EmuCommand = toUpper(text());
-        const Field mode = field();
-        if (mode.kind == Field::Kind::Text) {
-            result_.failures.push_back(name_ + ": the command mode \"" + mode.text +
-                                       "\" is not a number");
-            result_.readInFull = false;
-        } else {
-            model_.CommandMode = mode.toNumber();
+        bool ended = false;
+        try {
+            const Field mode = field();
+            if (mode.kind == Field::Kind::Text) {
+                result_.failures.push_back(name_ + ": the command mode \"" + mode.text +
+                                           "\" is not a number");
+                result_.readInFull = false;
+            } else {
+                model_.CommandMode = mode.toNumber();
+            }
+        } catch (const EndOfFile&) {
+            ended = true; // the mode is missing, but the pattern is built all the same
         }
+        buildPattern();
+        if (ended)
+            throw EndOfFile{};
+    }
+
+    void buildPattern() {
 
         std::string pattern;
         for (int i = 1; i <= model_.extCount(); ++i) {
