@@ -188,7 +188,7 @@ TEST_F(VaskitTest, CreatesTheTemporaryFolderAndLogsEachRun) {
     EXPECT_NE(runVaskit().status, 0);
     const std::string log = readFile(tmp + "/vaskit.log");
     ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
-    EXPECT_NE(log.find("ran \"" + emu + "/runemu\" \"game.rom\" in \"" + roms + "\"\n"),
+    EXPECT_NE(log.find("running \"" + emu + "/runemu\" \"game.rom\" in \"" + roms + "\"\n"),
               std::string::npos)
         << log;
     // pelox.cmd unreadable: the default temporary folder takes the line

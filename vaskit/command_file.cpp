@@ -1,9 +1,9 @@
 #include "vaskit/command_file.h"
 
+#include "textfiles/field_reader.h"
 #include "vaskit/failure.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -30,19 +30,9 @@ std::vector<std::string> splitLines(std::string_view content) {
 
 // A number in print form (blanks around it); an empty line counts as 0.
 std::optional<long long> number(std::string_view line) {
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-        line.remove_prefix(1);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
-        line.remove_suffix(1);
-    if (line.empty())
+    if (line.find_first_not_of(' ') == std::string_view::npos)
         return 0;
-    if (line.front() == '+')
-        line.remove_prefix(1);
-    long long value = 0;
-    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), value);
-    if (error != std::errc() || end != line.data() + line.size())
-        return std::nullopt;
-    return value;
+    return textfiles::parseWholeNumber(line);
 }
 
 [[noreturn]] void garbled(std::size_t line, const std::string& what) {

@@ -3,6 +3,7 @@
 #include "launch/command_file.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "platform/report.h"
 #include "platform/texts.h"
 #include "vaskit/command_file.h"
 #include "vaskit/failure.h"
@@ -10,7 +11,6 @@
 #include "vaskit/run_plan.h"
 
 #include <exception>
-#include <iostream>
 #include <string>
 
 namespace {
@@ -41,7 +41,7 @@ void runEmulator(int argc, char** argv, std::string& logFolder) {
         throw Failure("the working folder " + plan.workingFolder + " does not exist");
     const std::string logged = appendLog(logFolder, describeRun(plan));
     if (!logged.empty())
-        std::cerr << "vaskit: " << logged << '\n';
+        platform::reportLine("vaskit", logged);
     throw Failure(platform::runInPlace(plan.program, plan.arguments, plan.workingFolder,
                                        {{"PELOX_TMP", logFolder}}));
 }
@@ -56,9 +56,9 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         why = error.what();
     }
-    std::cerr << "vaskit: " << why << '\n';
+    pelox::platform::reportLine("vaskit", why);
     const std::string logged = appendLog(logFolder, "nothing run: " + why);
     if (!logged.empty())
-        std::cerr << "vaskit: " << logged << '\n';
+        platform::reportLine("vaskit", logged);
     return 1;
 }

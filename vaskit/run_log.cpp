@@ -77,7 +77,7 @@ std::string appendLog(const std::string& folder, const std::string& text) {
 }
 
 std::string describeRun(const RunPlan& plan) {
-    std::string text = "ran " + quoted(plan.program);
+    std::string text = "running " + quoted(plan.program);
     for (const std::string& argument : plan.arguments)
         text += " " + quoted(argument);
     return text + " in " + quoted(plan.workingFolder);

@@ -54,9 +54,7 @@ RunPlan planRun(const CommandFile& file, const std::string& currentFolder) {
     // An emulator found on PATH may have no emulator folder to start in: its own then.
     std::string emuWorkingFolder = emuFolder;
     if (!platform::isFolder(emuWorkingFolder)) {
-        const std::string name = platform::lastComponent(plan.program);
-        emuWorkingFolder = plan.program.substr(0, plan.program.size() - name.size());
-        emuWorkingFolder = absoluteFrom(currentFolder, emuWorkingFolder);
+        emuWorkingFolder = absoluteFrom(currentFolder, platform::folderOf(plan.program));
     }
 
     switch (file.commandMode) {

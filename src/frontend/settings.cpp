@@ -8,21 +8,9 @@
 namespace pelox::frontend {
 namespace {
 
-// name without its last four characters; throws for a shorter name.
-std::string withoutExtension(const std::string& name) {
-    if (name.size() < 4)
-        throw textfiles::FileError("\"" + name + "\" is too short to name a model file");
-    return name.substr(0, name.size() - 4);
-}
-
-// Both sides are worked out, so a model name too short to cut fails the test whatever the entry.
+// Worked out from the model name, which fails for one too short to cut, whatever the entry.
 bool isSettingsFileOf(const std::string& entry, const std::string& modelFile) {
-    const bool settingsFile =
-        platform::toLower(entry.substr(entry.size() - std::min<std::size_t>(entry.size(), 4))) ==
-        textfiles::SettingsExtension;
-    const bool sameName =
-        platform::equalsNoCase(withoutExtension(entry), withoutExtension(modelFile));
-    return settingsFile && sameName;
+    return platform::equalsNoCase(entry, textfiles::settingsNameFor(modelFile));
 }
 
 } // namespace

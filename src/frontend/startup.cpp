@@ -123,8 +123,7 @@ void FrontEnd::buildEmulatorList() {
     for (int i = 0; i < home.listCount(); ++i) {
         steps().run("look at the home listing", [&] { home.setListIndex(i); });
         const std::string name = home.fileName();
-        if (platform::toLower(name.substr(name.size() - std::min<std::size_t>(name.size(), 4))) !=
-            textfiles::ModelExtension)
+        if (!platform::endsWithNoCase(name, textfiles::ModelExtension))
             continue;
         if (state_.EmuCount == AppState::MaxEmulators)
             ++skipped;

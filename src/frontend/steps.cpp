@@ -1,7 +1,8 @@
 #include "frontend/steps.h"
 
+#include "platform/report.h"
+
 #include <exception>
-#include <iostream>
 
 namespace pelox::frontend {
 
@@ -31,12 +32,12 @@ void Steps::failed(const std::vector<std::string>& lines) {
 
 void Steps::failed(const std::string& line) {
     if (mode_ == Mode::Report)
-        std::cerr << "pelox: " << line << '\n';
+        platform::reportLine("pelox", line);
 }
 
 void warn(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
-        std::cerr << "pelox: " << line << '\n';
+        platform::reportLine("pelox", line);
 }
 
 } // namespace pelox::frontend

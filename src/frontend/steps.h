@@ -24,8 +24,6 @@ public:
     void failed(const std::vector<std::string>& lines);
     void failed(const std::string& line);
 
-    Mode mode() const { return mode_; }
-
 private:
     Mode mode_;
 };

@@ -106,6 +106,14 @@ std::string lastComponent(std::string_view path) {
     return std::string(path.substr(cut));
 }
 
+std::string folderOf(std::string_view path) {
+    std::string folder(path.substr(0, path.size() - lastComponent(path).size()));
+    const bool root = folder.size() == 1 || (folder.size() == 3 && folder[1] == ':');
+    if (!folder.empty() && !root)
+        folder.pop_back();
+    return folder;
+}
+
 std::vector<std::string> folderChain(const std::string& path) {
     std::vector<std::string> chain;
     std::string current = path;

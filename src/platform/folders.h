@@ -16,6 +16,9 @@ std::string joinPath(std::string_view folder, std::string_view name);
 // The text after the last separator ("" for a root folder).
 std::string lastComponent(std::string_view path);
 
+// The folder that holds path: path without its last component ("" for a bare name).
+std::string folderOf(std::string_view path);
+
 // The folders from the root down to path itself, each a full path.
 std::vector<std::string> folderChain(const std::string& path);
 

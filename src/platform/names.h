@@ -14,6 +14,7 @@ inline char lowerAscii(char c) {
 std::string toLower(std::string_view text);
 std::string toUpper(std::string_view text);
 bool equalsNoCase(std::string_view a, std::string_view b);
+bool endsWithNoCase(std::string_view text, std::string_view suffix);
 
 // Name order of every listing: case-insensitive, ties broken by the raw bytes so the order is
 // the same on every run.

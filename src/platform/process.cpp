@@ -65,11 +65,7 @@ std::string programFolder() {
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     std::string path = length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : "";
 #endif
-    const std::string name = lastComponent(path);
-    path.resize(path.size() - name.size());
-    if (path.size() > 1)
-        path.pop_back();
-    return path;
+    return folderOf(path);
 }
 
 std::string findOnPath(const std::string& name) {

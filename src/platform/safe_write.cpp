@@ -16,16 +16,6 @@
 namespace pelox::platform {
 namespace {
 
-std::string folderOf(const std::string& path) {
-    const std::string name = lastComponent(path);
-    std::string folder = path.substr(0, path.size() - name.size());
-    if (folder.empty())
-        return ".";
-    if (folder.size() > 1)
-        folder.pop_back();
-    return folder;
-}
-
 #ifndef _WIN32
 // Permission bits say read-only even where access() would let the administrator through.
 bool marksWritable(const std::string& path, int accessMode) {
@@ -38,7 +28,9 @@ bool marksWritable(const std::string& path, int accessMode) {
 } // namespace
 
 void checkReplaceable(const std::string& path) {
-    const std::string folder = folderOf(path);
+    std::string folder = folderOf(path);
+    if (folder.empty())
+        folder = ".";
     if (!isFolder(folder))
         throw PlatformError("cannot write " + path + ": the folder does not exist");
 #ifndef _WIN32

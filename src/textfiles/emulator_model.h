@@ -31,7 +31,11 @@ struct EmulatorModel {
     std::array<std::array<std::string, MaxListOption + 1>, MaxChoices + 1> ListItemSwitch;
 
     bool folderMode() const { return CommandMode.get() > 2; }
-    bool isList(int option) const { return OptionIsList[static_cast<std::size_t>(option)] == 1; }
+    // Only options 1 to 30 can be lists: the choice tables hold no more.
+    bool isList(int option) const {
+        return option >= 1 && option <= MaxListOption &&
+               OptionIsList[static_cast<std::size_t>(option)] == 1;
+    }
     // The counts as loops use them: never beyond the tables, whatever was stored.
     int optionCount() const {
         return static_cast<int>(std::clamp<long long>(OptionCount.get(), 0, MaxOptions));

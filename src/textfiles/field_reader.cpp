@@ -24,6 +24,21 @@ std::string_view trimBlanks(std::string_view text) {
 
 } // namespace
 
+std::optional<long long> parseWholeNumber(std::string_view text) {
+    const std::string_view digits = trimBlanks(text);
+    std::string_view unsignedPart = digits;
+    if (!unsignedPart.empty() && (unsignedPart.front() == '+' || unsignedPart.front() == '-'))
+        unsignedPart.remove_prefix(1);
+    if (unsignedPart.empty() || unsignedPart.front() < '0' || unsignedPart.front() > '9')
+        return std::nullopt;
+    long long value = 0;
+    const auto [end, error] =
+        std::from_chars(unsignedPart.data(), unsignedPart.data() + unsignedPart.size(), value);
+    if (error != std::errc() || end != unsignedPart.data() + unsignedPart.size())
+        return std::nullopt;
+    return digits.front() == '-' ? -value : value;
+}
+
 Number Field::toNumber() const {
     switch (kind) {
     case Kind::Empty:
@@ -89,26 +104,14 @@ std::string FieldReader::readText() {
 Field FieldReader::readNumber() {
     Field field;
     field.text = readText();
-    const std::string_view digits = trimBlanks(field.text);
-    if (digits.empty()) {
+    if (trimBlanks(field.text).empty()) {
         field.kind = Field::Kind::Empty;
-        return field;
-    }
-    std::string_view unsigned_part = digits;
-    if (unsigned_part.front() == '+' || unsigned_part.front() == '-')
-        unsigned_part.remove_prefix(1);
-    long long value = 0;
-    const auto [end, error] =
-        std::from_chars(unsigned_part.data(), unsigned_part.data() + unsigned_part.size(), value);
-    const bool whole = !unsigned_part.empty() && unsigned_part.front() >= '0' &&
-                       unsigned_part.front() <= '9' && error == std::errc() &&
-                       end == unsigned_part.data() + unsigned_part.size();
-    if (!whole) {
+    } else if (const std::optional<long long> number = parseWholeNumber(field.text)) {
+        field.kind = Field::Kind::Number;
+        field.number = *number;
+    } else {
         field.kind = Field::Kind::Text;
-        return field;
     }
-    field.kind = Field::Kind::Number;
-    field.number = digits.front() == '-' ? -value : value;
     return field;
 }
 

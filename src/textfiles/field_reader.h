@@ -2,7 +2,9 @@
 
 #include "textfiles/number.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace pelox::textfiles {
 
@@ -16,6 +18,10 @@ struct Field {
     // The field as a number; throws FileError for text.
     Number toNumber() const;
 };
+
+// An optional sign and decimal digits, blanks around them ignored; nothing for anything else,
+// an empty text included.
+std::optional<long long> parseWholeNumber(std::string_view text);
 
 // Reads the fields of a text file: leading spaces skipped, a quoted run kept whole, a comma or
 // any line end (CR LF, CR, LF) closing the field.

@@ -120,7 +120,6 @@ private:
     }
 
     void buildPattern() {
-
         std::string pattern;
         for (int i = 1; i <= model_.extCount(); ++i) {
             if (!model_.folderMode())

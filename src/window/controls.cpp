@@ -22,9 +22,11 @@ std::string openFolder(const std::string& path) {
 } // namespace
 
 void Event::raise() const {
-    // by index: a handler may connect another
-    for (std::size_t i = 0; i < handlers_.size(); ++i)
-        handlers_[i]();
+    // by index and by copy: a handler may connect another, which moves the list
+    for (std::size_t i = 0; i < handlers_.size(); ++i) {
+        const Handler handler = handlers_[i];
+        handler();
+    }
 }
 
 void TextBox::setText(std::string text) {

@@ -13,7 +13,6 @@ class ListingView : public QListView {
 public:
     explicit ListingView(QWidget* parent);
 
-    ListingModel& listing() { return *model_; }
     // Re-reads the control now; true when the rows changed.
     bool showNow();
 

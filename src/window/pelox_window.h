@@ -30,9 +30,6 @@ public:
     void load();
 
     Controls& controls() { return controls_; }
-    const window::Twips& twips() const { return twips_; }
-    // The widgets of the controls lie on this, below the menu bar.
-    QWidget& clientArea() { return *client_; }
 
     void tellUser(const std::string& message) override;
     void endProgram() override;

@@ -1,23 +1,14 @@
 #include "window/report.h"
 
+#include "platform/report.h"
+
 #include <exception>
-#include <iostream>
 #include <string>
 
 namespace pelox::window {
 
 void reportLine(std::string_view line) noexcept {
-    try {
-        std::string text = "pelox: ";
-        text += line;
-        for (char& c : text) {
-            if (c == '\n' || c == '\r')
-                c = ' '; // one line, whatever the message holds
-        }
-        std::cerr << text << '\n' << std::flush;
-    } catch (...) {
-        // standard error is all there is to report on
-    }
+    platform::reportLine("pelox", line);
 }
 
 bool guarded(std::string_view what, const std::function<void()>& action) noexcept {

@@ -1,0 +1,23 @@
+#include "platform/report.h"
+
+#include <iostream>
+#include <string>
+
+namespace pelox::platform {
+
+void reportLine(std::string_view program, std::string_view line) noexcept {
+    try {
+        std::string text(program);
+        text += ": ";
+        text += line;
+        for (char& c : text) {
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        }
+        std::cerr << text << '\n' << std::flush;
+    } catch (...) {
+        // standard error is all there is to report on
+    }
+}
+
+} // namespace pelox::platform
