@@ -211,51 +211,58 @@ std::optional<std::string> findNameNoCase(const std::string& folder, std::string
     return found;
 }
 
-#else // _WIN32: the names are the file system's own there, so the standard library will do
+#else // _WIN32: the standard library, names in the system's code page as the program's texts are
 
 namespace fs = std::filesystem;
 
 bool isFolder(const std::string& path) {
     std::error_code error;
-    return !path.empty() && fs::is_directory(fs::u8path(path), error);
+    return !path.empty() && fs::is_directory(fs::path(path), error);
 }
 
 bool isFile(const std::string& path) {
     std::error_code error;
-    return !path.empty() && fs::is_regular_file(fs::u8path(path), error);
+    return !path.empty() && fs::is_regular_file(fs::path(path), error);
 }
 
 std::string canonicalFolder(const std::string& path) {
     std::error_code error;
-    const fs::path resolved = fs::canonical(fs::u8path(path), error);
+    const fs::path resolved = path.empty() ? fs::path() : fs::canonical(fs::path(path), error);
     if (path.empty() || error || !fs::is_directory(resolved, error))
         throw PlatformError("no such folder " + path);
-    return resolved.u8string();
+    return resolved.string();
 }
 
 std::string currentFolder() {
-    return fs::current_path().u8string();
+    std::error_code error;
+    const fs::path current = fs::current_path(error);
+    if (error)
+        throw PlatformError("cannot read the current folder: " + error.message());
+    return current.string();
 }
 
 void changeFolder(const std::string& path) {
     std::error_code error;
-    fs::current_path(fs::u8path(path), error);
+    if (!path.empty())
+        fs::current_path(fs::path(path), error);
     if (path.empty() || error)
         throw PlatformError("cannot change to the folder " + path);
 }
 
 namespace {
+// Stepped with error codes: a folder that fails half-way says so rather than throwing past us.
 template <typename Keep>
 std::vector<std::string> listWhere(const std::string& folder, Keep keep) {
     std::error_code error;
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::u8path(folder), error)) {
-        const std::string name = entry.path().filename().u8string();
-        if (!hidden(name.c_str()) && keep(entry, name))
+    fs::directory_iterator entry(fs::path(folder), error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (!hidden(name.c_str()) && keep(*entry, name))
             names.push_back(name);
     }
     if (error)
-        throw PlatformError("cannot read the folder " + folder);
+        throw PlatformError("cannot read the folder " + folder + ": " + error.message());
     sortByName(names);
     return names;
 }
@@ -277,8 +284,9 @@ std::vector<std::string> listSubfolders(const std::string& folder) {
 
 std::optional<std::string> findNameNoCase(const std::string& folder, std::string_view name) {
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(fs::u8path(folder), error)) {
-        const std::string candidate = entry.path().filename().u8string();
+    fs::directory_iterator entry(fs::path(folder), error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        const std::string candidate = entry->path().filename().string();
         if (equalsNoCase(candidate, name))
             return candidate;
     }
