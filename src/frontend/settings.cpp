@@ -2,7 +2,6 @@
 #include "platform/folders.h"
 #include "platform/names.h"
 #include "platform/texts.h"
-#include "textfiles/file_error.h"
 #include "textfiles/settings_file.h"
 
 namespace pelox::frontend {

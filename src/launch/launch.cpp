@@ -155,8 +155,7 @@ LaunchResult Launch(const EmulatorModel& model, const std::string& emuDir,
     const std::string home = controls.File2.path();
     std::vector<std::string> lines;
     using textfiles::LineWriter;
-    lines.push_back(model.CommandMode.empty() ? ""
-                                              : LineWriter::printForm(model.CommandMode.get()));
+    lines.push_back(LineWriter::valueForm(model.CommandMode));
     lines.push_back(home);
     lines.push_back(controls.Text3.text());
     lines.push_back(platform::toUpper(model.EmuCommand));
@@ -164,7 +163,7 @@ LaunchResult Launch(const EmulatorModel& model, const std::string& emuDir,
     lines.push_back(romName);
     lines.push_back(controls.File1.path());
     lines.push_back(optionText);
-    lines.push_back(model.ExtCount.empty() ? "" : LineWriter::printForm(model.ExtCount.get()));
+    lines.push_back(LineWriter::valueForm(model.ExtCount));
     lines.insert(lines.end(), extensions.begin(), extensions.end());
     lines.push_back("nil");
     // A line break inside a value would shift every later line of the file.

@@ -160,21 +160,11 @@ std::string ShortNameExtension(std::string_view romName) {
     return join(name.begin() + static_cast<std::ptrdiff_t>(at) + 1, name.end());
 }
 
-std::string RomPattern(const std::vector<std::string>& extensions) {
-    std::string pattern;
-    for (const std::string& extension : extensions) {
-        if (!pattern.empty())
-            pattern += ";";
-        pattern += "*." + extension;
-    }
-    return pattern;
-}
-
 std::vector<RomEntry> RomFileListing(const std::string& folder,
                                      const std::vector<std::string>& extensions) {
     std::vector<RomEntry> listing;
     for (const std::string& name :
-         platform::listFiles(folder, platform::Pattern(RomPattern(extensions))))
+         platform::listFiles(folder, platform::Pattern(platform::extensionPattern(extensions))))
         listing.push_back(FileRomEntry(name));
     return listing;
 }

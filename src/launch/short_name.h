@@ -35,9 +35,6 @@ std::string ShortRomName(const RomEntry& chosen, const std::vector<RomEntry>& li
 // The extension a shortened name carries after its "~N."; empty for a name of any other form.
 std::string ShortNameExtension(std::string_view romName);
 
-// "*.A;*.B": what the ROM list shows in file mode.
-std::string RomPattern(const std::vector<std::string>& extensions);
-
 // The listings the names are counted over. Throw platform::PlatformError when the folder
 // cannot be read.
 std::vector<RomEntry> RomFileListing(const std::string& folder,

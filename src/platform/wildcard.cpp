@@ -59,4 +59,14 @@ bool Pattern::matches(std::string_view name) const {
     return false;
 }
 
+std::string extensionPattern(const std::vector<std::string>& extensions) {
+    std::string pattern;
+    for (const std::string& extension : extensions) {
+        if (!pattern.empty())
+            pattern += ";";
+        pattern += "*." + extension;
+    }
+    return pattern;
+}
+
 } // namespace pelox::platform

@@ -21,4 +21,7 @@ private:
     std::vector<std::string> wildcards_; // lower case
 };
 
+// "*.A;*.B": the pattern that lists the files with these extensions.
+std::string extensionPattern(const std::vector<std::string>& extensions);
+
 } // namespace pelox::platform

@@ -41,11 +41,12 @@ void LineWriter::writeLabelled(std::string_view label, std::string_view text) {
     writeField(line);
 }
 
+std::string LineWriter::valueForm(const Number& value) {
+    return value.empty() ? std::string() : printForm(value.get());
+}
+
 void LineWriter::writeValue(const Number& value) {
-    if (value.empty())
-        writeText("");
-    else
-        writeNumber(value.get());
+    writeText(valueForm(value));
 }
 
 void LineWriter::writeField(std::string_view text) {

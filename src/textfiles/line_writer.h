@@ -28,6 +28,8 @@ public:
     const std::string& content() const { return content_; }
 
     static std::string printForm(long long n);
+    // A number's print form, or the empty text of an empty value: a line as writeValue writes it.
+    static std::string valueForm(const Number& value);
 
 private:
     std::string path_;

@@ -2,10 +2,12 @@
 
 #include "platform/folders.h"
 #include "platform/names.h"
+#include "platform/wildcard.h"
 #include "textfiles/field_reader.h"
 #include "textfiles/file_error.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace pelox::textfiles {
 namespace {
@@ -120,20 +122,16 @@ private:
     }
 
     void buildPattern() {
-        std::string pattern;
-        for (int i = 1; i <= model_.extCount(); ++i) {
-            if (!model_.folderMode())
-                pattern += "*." + model_.Extension[static_cast<std::size_t>(i)] + ";";
-            else
-                pattern = "*.niljunk";
-        }
-        if (pattern.empty()) {
+        if (model_.extCount() == 0) {
             result_.romPattern.reset();
             result_.failures.push_back(name_ + ": the emulator command comes before any extension");
             return;
         }
-        pattern.pop_back();
-        result_.romPattern = pattern;
+        // folder mode: a pattern that matches no file, so the list shows the folders alone
+        const std::vector<std::string> extensions(model_.Extension.begin() + 1,
+                                                  model_.Extension.begin() + 1 + model_.extCount());
+        result_.romPattern =
+            model_.folderMode() ? "*.niljun" : platform::extensionPattern(extensions);
     }
 
     void readOptions() {

@@ -1,18 +1,15 @@
 #include "window/check_box_view.h"
 
+#include "window/follow.h"
 #include "window/report.h"
 
-#include <QPointer>
 #include <QSignalBlocker>
 
 namespace pelox::window {
 
 CheckBoxView::CheckBoxView(CheckBox& control, QWidget* parent)
     : QCheckBox(parent), control_(control) {
-    control.updated.connect([view = QPointer(this)] {
-        if (view)
-            view->showControl();
-    });
+    follow(control.updated, this, &CheckBoxView::showControl);
     // A greyed box, like a clear one, becomes ticked: the click toggles the tick alone.
     connect(this, &QCheckBox::clicked, this, [this] {
         guarded("check box " + objectName().toStdString(),

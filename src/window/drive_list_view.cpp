@@ -1,19 +1,16 @@
 #include "window/drive_list_view.h"
 
 #include "window/combo_items.h"
+#include "window/follow.h"
 #include "window/report.h"
 
-#include <QPointer>
 #include <QSignalBlocker>
 
 namespace pelox::window {
 
 DriveListView::DriveListView(DriveList& control, QWidget* parent)
     : QComboBox(parent), control_(control) {
-    control.updated.connect([view = QPointer(this)] {
-        if (view)
-            view->showControl();
-    });
+    follow(control.updated, this, &DriveListView::showControl);
     connect(this, &QComboBox::activated, this, [this](int index) {
         guarded("drive list",
                 [&] { control_.setDrive(control_.drives().at(static_cast<std::size_t>(index))); });

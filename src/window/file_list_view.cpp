@@ -1,16 +1,14 @@
 #include "window/file_list_view.h"
 
-#include <QPointer>
+#include "window/follow.h"
+
 #include <algorithm>
 
 namespace pelox::window {
 
 FileListView::FileListView(FileList& control, QWidget* parent)
     : ListingView(parent), control_(control) {
-    control.updated.connect([view = QPointer(this)] {
-        if (view)
-            view->scheduleShow();
-    });
+    follow(control.updated, this, &FileListView::scheduleShow);
     scheduleShow();
 }
 

@@ -1,17 +1,13 @@
 #include "window/folder_list_view.h"
 
 #include "platform/folders.h"
-
-#include <QPointer>
+#include "window/follow.h"
 
 namespace pelox::window {
 
 FolderListView::FolderListView(FolderList& control, QWidget* parent)
     : ListingView(parent), control_(control) {
-    control.updated.connect([view = QPointer(this)] {
-        if (view)
-            view->scheduleShow();
-    });
+    follow(control.updated, this, &FolderListView::scheduleShow);
     scheduleShow();
 }
 

@@ -1,18 +1,15 @@
 #include "window/list_box_view.h"
 
 #include "window/combo_items.h"
+#include "window/follow.h"
 #include "window/report.h"
 
-#include <QPointer>
 #include <QSignalBlocker>
 
 namespace pelox::window {
 
 ListBoxView::ListBoxView(ListBox& control, QWidget* parent) : QComboBox(parent), control_(control) {
-    control.updated.connect([view = QPointer(this)] {
-        if (view)
-            view->showControl();
-    });
+    follow(control.updated, this, &ListBoxView::showControl);
     connect(this, &QComboBox::activated, this, [this](int index) {
         guarded("list box " + objectName().toStdString(), [&] { control_.setListIndex(index); });
         showControl();

@@ -1,8 +1,8 @@
 #include "window/text_box_view.h"
 
+#include "window/follow.h"
 #include "window/report.h"
 
-#include <QPointer>
 #include <QSignalBlocker>
 
 namespace pelox::window {
@@ -11,10 +11,7 @@ TextBoxView::TextBoxView(TextBox& control, QWidget* parent) : QLineEdit(parent),
     setReadOnly(control.locked());
     setAlignment(control.alignment() == TextBox::Alignment::Centre ? Qt::AlignCenter
                                                                    : Qt::AlignLeft);
-    control.updated.connect([view = QPointer(this)] {
-        if (view)
-            view->showControl();
-    });
+    follow(control.updated, this, &TextBoxView::showControl);
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!guarded("text box " + objectName().toStdString(),
                      [&] { control_.setText(text.toStdString()); }))
