@@ -2,10 +2,10 @@
 // model's two extensions pick some, in mixed case. Measured against one raw directory scan with
 // the same filter and one sort, in the same run:
 //   file list refresh: within 1.5x of the baseline; a whole emulator load: within 2x.
+#include "controls/controls.h"
 #include "frontend/front_end.h"
 #include "platform/names.h"
 #include "platform/wildcard.h"
-#include "window/controls.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -84,7 +84,7 @@ void RawScanBaseline(benchmark::State& state) {
 BENCHMARK(RawScanBaseline)->Unit(benchmark::kMillisecond);
 
 void FileListRefresh(benchmark::State& state) {
-    pelox::FileList files;
+    pelox::controls::FileList files;
     files.setPath(romFolder());
     files.setPattern(RomPattern);
     for (auto _ : state) {
@@ -106,7 +106,7 @@ public:
 void LoadEmulator(benchmark::State& state) {
     if (chdir(homeFolder().c_str()) != 0)
         state.SkipWithError("cannot enter the home folder");
-    pelox::Controls controls;
+    pelox::controls::Controls controls;
     QuietHost host;
     pelox::frontend::FrontEnd frontEnd(controls, host);
     frontEnd.startUp();

@@ -1,15 +1,15 @@
+#include "controls/controls.h"
 #include "support/temp_folder.h"
-#include "window/controls.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
-using pelox::ControlError;
+using pelox::controls::ControlError;
 using pelox::test::InFolder;
 using pelox::test::TempFolder;
 
 TEST(TextBox, RaisesChangeAtOnceAndOnlyForANewText) {
-    pelox::TextBox box;
+    pelox::controls::TextBox box;
     std::vector<std::string> seen;
     box.change.connect([&] { seen.push_back(box.text()); });
     box.setText("a");
@@ -20,14 +20,14 @@ TEST(TextBox, RaisesChangeAtOnceAndOnlyForANewText) {
 }
 
 TEST(CheckAndListBoxes, RefuseValuesOutsideTheirRange) {
-    pelox::CheckBox check;
+    pelox::controls::CheckBox check;
     for (int value : {0, 1, 2})
         EXPECT_NO_THROW(check.setValue(value));
     EXPECT_THROW(check.setValue(3), ControlError);
     EXPECT_THROW(check.setValue(-1), ControlError);
     EXPECT_EQ(check.value(), 2);
 
-    pelox::ListBox list;
+    pelox::controls::ListBox list;
     list.addItem("one");
     list.addItem("two");
     list.setListIndex(1);
@@ -45,7 +45,7 @@ TEST(CheckAndListBoxes, RefuseValuesOutsideTheirRange) {
 
 TEST(DriveList, SelectsTheVolumeOfAPathAndRaisesChangeOnAMove) {
     TempFolder folder;
-    pelox::DriveList drives;
+    pelox::controls::DriveList drives;
     ASSERT_FALSE(drives.drives().empty());
     int changes = 0;
     drives.change.connect([&] { ++changes; });
@@ -63,7 +63,7 @@ TEST(FolderList, NumbersSubfoldersOpenFolderAndAncestors) {
     TempFolder folder;
     folder.makeFolder("roms/b");
     folder.makeFolder("roms/A");
-    pelox::FolderList dir;
+    pelox::controls::FolderList dir;
     int changes = 0;
     dir.change.connect([&] { ++changes; });
     dir.setPath(folder / "roms");
@@ -95,7 +95,7 @@ TEST(FileList, ListsMatchingFilesAndTracksItsCurrentEntry) {
     TempFolder folder;
     for (const char* name : {"game.rom", "GAME.BIN", "readme.txt", "a.Rom"})
         folder.write(name, "");
-    pelox::FileList files;
+    pelox::controls::FileList files;
     int pathChanges = 0;
     files.pathChange.connect([&] { ++pathChanges; });
     files.setPath(folder.path());
@@ -122,7 +122,7 @@ TEST(FileList, StartsInTheCurrentFolderAndSurvivesItsFolderGoing) {
     const std::string gone = folder.makeFolder("gone");
     folder.write("gone/x.rom", "");
     InFolder in(gone);
-    pelox::FileList files;
+    pelox::controls::FileList files;
     EXPECT_EQ(files.path(), gone);
     EXPECT_EQ(files.pattern(), "*.*");
     EXPECT_EQ(files.listCount(), 1);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 using namespace pelox;
+using controls::Controls;
 using test::crlf;
 using test::ModelOption;
 using test::readFile;

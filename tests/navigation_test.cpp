@@ -3,6 +3,9 @@
 #include "support/front_end_fixture.h"
 
 using namespace pelox;
+using controls::DriveList;
+using controls::FolderList;
+using controls::TextBox;
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include <optional>
 
 using namespace pelox;
+using controls::Controls;
 using test::click;
 using test::crlf;
 using test::doubleClick;
@@ -34,6 +35,7 @@ using test::press;
 using test::readFile;
 using test::release;
 using test::typeText;
+using window::Pelox;
 
 namespace {
 

@@ -7,7 +7,7 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     try {
-        pelox::Pelox window;
+        pelox::window::Pelox window;
         window.load();
         window.show();
         return QApplication::exec();

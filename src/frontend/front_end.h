@@ -1,15 +1,21 @@
 #pragma once
 
+#include "controls/controls.h"
 #include "frontend/app_state.h"
 #include "frontend/host.h"
 #include "frontend/steps.h"
-#include "window/controls.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace pelox::frontend {
+
+using controls::CheckBox;
+using controls::ControlError;
+using controls::Controls;
+using controls::FileList;
+using controls::ListBox;
 
 // The operations that the window's events start. Works on the AppState and the controls only.
 class FrontEnd {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "controls/controls.h"
 #include "launch/command_file.h"
 #include "textfiles/emulator_model.h"
-#include "window/controls.h"
 
 #include <string>
 
 namespace pelox::launch {
+
+using controls::ControlError;
+using controls::Controls;
 
 struct LaunchResult {
     enum class Outcome {

@@ -7,7 +7,7 @@
 
 namespace pelox::window {
 
-CheckBoxView::CheckBoxView(CheckBox& control, QWidget* parent)
+CheckBoxView::CheckBoxView(controls::CheckBox& control, QWidget* parent)
     : QCheckBox(parent), control_(control) {
     follow(control.updated, this, &CheckBoxView::showControl);
     // A greyed box, like a clear one, becomes ticked: the click toggles the tick alone.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/controls.h"
+#include "controls/controls.h"
 
 #include <QCheckBox>
 
@@ -9,12 +9,12 @@ namespace pelox::window {
 // A check box: a click ticks or clears it; greyed is only ever set by the program.
 class CheckBoxView : public QCheckBox {
 public:
-    CheckBoxView(CheckBox& control, QWidget* parent);
+    CheckBoxView(controls::CheckBox& control, QWidget* parent);
 
     void showControl();
 
 private:
-    CheckBox& control_;
+    controls::CheckBox& control_;
 };
 
 } // namespace pelox::window

@@ -8,7 +8,7 @@
 
 namespace pelox::window {
 
-DriveListView::DriveListView(DriveList& control, QWidget* parent)
+DriveListView::DriveListView(controls::DriveList& control, QWidget* parent)
     : QComboBox(parent), control_(control) {
     follow(control.updated, this, &DriveListView::showControl);
     connect(this, &QComboBox::activated, this, [this](int index) {

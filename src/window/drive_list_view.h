@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/controls.h"
+#include "controls/controls.h"
 
 #include <QComboBox>
 
@@ -9,12 +9,12 @@ namespace pelox::window {
 // The drive list as a drop-down of the drives (the volumes' root folders without drive letters).
 class DriveListView : public QComboBox {
 public:
-    DriveListView(DriveList& control, QWidget* parent);
+    DriveListView(controls::DriveList& control, QWidget* parent);
 
     void showControl();
 
 private:
-    DriveList& control_;
+    controls::DriveList& control_;
 };
 
 } // namespace pelox::window

@@ -6,7 +6,7 @@
 
 namespace pelox::window {
 
-FileListView::FileListView(FileList& control, QWidget* parent)
+FileListView::FileListView(controls::FileList& control, QWidget* parent)
     : ListingView(parent), control_(control) {
     follow(control.updated, this, &FileListView::scheduleShow);
     scheduleShow();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/controls.h"
+#include "controls/controls.h"
 #include "window/listing_view.h"
 
 namespace pelox::window {
@@ -8,7 +8,7 @@ namespace pelox::window {
 // A file list: the names of its control; a click makes that file current.
 class FileListView : public ListingView {
 public:
-    FileListView(FileList& control, QWidget* parent);
+    FileListView(controls::FileList& control, QWidget* parent);
 
 protected:
     std::vector<ListingModel::Row> readRows() const override;
@@ -18,7 +18,7 @@ protected:
     std::string what() const override { return "file list " + objectName().toStdString(); }
 
 private:
-    FileList& control_;
+    controls::FileList& control_;
 };
 
 } // namespace pelox::window

@@ -5,7 +5,7 @@
 
 namespace pelox::window {
 
-FolderListView::FolderListView(FolderList& control, QWidget* parent)
+FolderListView::FolderListView(controls::FolderList& control, QWidget* parent)
     : ListingView(parent), control_(control) {
     follow(control.updated, this, &FolderListView::scheduleShow);
     scheduleShow();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/controls.h"
+#include "controls/controls.h"
 #include "window/listing_view.h"
 
 namespace pelox::window {
@@ -11,7 +11,7 @@ namespace pelox::window {
 // A click highlights; a double click opens.
 class FolderListView : public ListingView {
 public:
-    FolderListView(FolderList& control, QWidget* parent);
+    FolderListView(controls::FolderList& control, QWidget* parent);
 
     int entryOfRow(int row) const;
     int rowOfEntry(int entry) const;
@@ -26,7 +26,7 @@ protected:
 private:
     int chainLength() const { return control_.ancestorCount() + 1; }
 
-    FolderList& control_;
+    controls::FolderList& control_;
 };
 
 } // namespace pelox::window

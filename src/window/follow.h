@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/controls.h"
+#include "controls/controls.h"
 
 #include <QPointer>
 
@@ -9,7 +9,7 @@ namespace pelox::window {
 // Runs show on view at every raise of event, as long as the widget lives: the controls outlive
 // the widgets that show them.
 template <typename View, typename Owner>
-void follow(Event& event, View* view, void (Owner::*show)()) {
+void follow(controls::Event& event, View* view, void (Owner::*show)()) {
     event.connect([guard = QPointer<View>(view), show] {
         if (guard)
             (guard.data()->*show)();

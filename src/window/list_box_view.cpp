@@ -8,7 +8,8 @@
 
 namespace pelox::window {
 
-ListBoxView::ListBoxView(ListBox& control, QWidget* parent) : QComboBox(parent), control_(control) {
+ListBoxView::ListBoxView(controls::ListBox& control, QWidget* parent)
+    : QComboBox(parent), control_(control) {
     follow(control.updated, this, &ListBoxView::showControl);
     connect(this, &QComboBox::activated, this, [this](int index) {
         guarded("list box " + objectName().toStdString(), [&] { control_.setListIndex(index); });

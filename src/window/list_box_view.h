@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/controls.h"
+#include "controls/controls.h"
 
 #include <QComboBox>
 
@@ -9,12 +9,12 @@ namespace pelox::window {
 // A one-row list box as a drop-down; with no chosen item (-1) it shows an empty row.
 class ListBoxView : public QComboBox {
 public:
-    ListBoxView(ListBox& control, QWidget* parent);
+    ListBoxView(controls::ListBox& control, QWidget* parent);
 
     void showControl();
 
 private:
-    ListBox& control_;
+    controls::ListBox& control_;
 };
 
 } // namespace pelox::window

@@ -14,11 +14,8 @@
 #include <QPushButton>
 
 // The controls of the window and of its two frames, with their places in twips.
-namespace pelox {
+namespace pelox::window {
 namespace {
-
-using window::FontSpec;
-using window::makeFont;
 
 constexpr FontSpec Plain{"MS Sans Serif", QFont::SansSerif, 8.25};
 constexpr FontSpec PlainBold{"MS Sans Serif", QFont::SansSerif, 8.25, true};
@@ -66,7 +63,7 @@ struct LineSpec {
 const char* const Notice = "v0.01 - an emulator front end, free software";
 
 template <class Widget>
-Widget* placed(Widget* widget, const char* name, const window::Twips& twips, Place place,
+Widget* placed(Widget* widget, const char* name, const Twips& twips, Place place,
                const FontSpec& font) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(twips.rect(place.x, place.y, place.width, place.height));
@@ -74,14 +71,14 @@ Widget* placed(Widget* widget, const char* name, const window::Twips& twips, Pla
     return widget;
 }
 
-void addLabels(QWidget& parent, const window::Twips& twips, window::WindowDrag& drag,
+void addLabels(QWidget& parent, const Twips& twips, WindowDrag& drag,
                std::initializer_list<LabelSpec> labels) {
     std::vector<QLabel*> shadows;
     for (const LabelSpec& entry : labels) {
         auto* label = placed(new QLabel(QString::fromLatin1(entry.caption), &parent), entry.name,
                              twips, entry.place, entry.font);
         label->setAlignment(entry.alignment);
-        window::setTextColour(*label, entry.colour);
+        setTextColour(*label, entry.colour);
         label->setAutoFillBackground(!entry.transparent);
         drag.watch(*label);
         if (entry.shadow)
@@ -91,38 +88,37 @@ void addLabels(QWidget& parent, const window::Twips& twips, window::WindowDrag& 
         shadow->lower(); // under the coloured copy it is offset from
 }
 
-void addLines(QWidget& parent, const window::Twips& twips, std::initializer_list<LineSpec> lines) {
+void addLines(QWidget& parent, const Twips& twips, std::initializer_list<LineSpec> lines) {
     for (const LineSpec& entry : lines) {
-        auto* line =
-            new window::LineView(&parent, twips.point(entry.x1, entry.y1),
-                                 twips.point(entry.x2, entry.y2), entry.width, entry.colour);
+        auto* line = new LineView(&parent, twips.point(entry.x1, entry.y1),
+                                  twips.point(entry.x2, entry.y2), entry.width, entry.colour);
         line->setObjectName(QString::fromLatin1(entry.name));
     }
 }
 
-QPushButton* addButton(QWidget& parent, const window::Twips& twips, const char* name,
-                       const Button& button, Place place, const FontSpec& font) {
+QPushButton* addButton(QWidget& parent, const Twips& twips, const char* name,
+                       const controls::Button& button, Place place, const FontSpec& font) {
     auto* widget = placed(new QPushButton(QString::fromStdString(button.caption), &parent), name,
                           twips, place, font);
-    window::setTextColour(*widget, Black);
+    setTextColour(*widget, Black);
     return widget;
 }
 
-QGroupBox* addFrame(QWidget& parent, const window::Twips& twips, window::WindowDrag& drag,
-                    const char* name, const char* caption, Place place) {
+QGroupBox* addFrame(QWidget& parent, const Twips& twips, WindowDrag& drag, const char* name,
+                    const char* caption, Place place) {
     auto* frame = placed(new QGroupBox(QString::fromLatin1(caption), &parent), name, twips, place,
                          FrameTitle);
-    window::setTextColour(*frame, Yellow); // the title; every child sets its own colours
+    setTextColour(*frame, Yellow); // the title; every child sets its own colours
     drag.watch(*frame);
     return frame;
 }
 
 template <class View, class Control>
-View* addListing(QWidget& parent, const window::Twips& twips, const char* name, Control& control,
+View* addListing(QWidget& parent, const Twips& twips, const char* name, Control& control,
                  Place place, const FontSpec& font, bool shown) {
     auto* view = placed(new View(control, &parent), name, twips, place, font);
     view->setIconSize(QSize(twips.x(240), twips.y(240))); // rows as tall as the text
-    window::setColours(*view, Black, Green);
+    setColours(*view, Black, Green);
     view->setVisible(shown);
     return view;
 }
@@ -161,25 +157,25 @@ void Pelox::buildWindowControls() {
 
     QPushButton* modLeft =
         addButton(w, twips_, "ModLeft", controls_.ModLeft, {90, 4185, 165, 285}, Plain);
-    window::setBackground(*modLeft, White);
-    auto* text1 = placed(new window::TextBoxView(controls_.Text1, &w), "Text1", twips_,
+    setBackground(*modLeft, White);
+    auto* text1 = placed(new TextBoxView(controls_.Text1, &w), "Text1", twips_,
                          {270, 4170, 1500, 300}, Plain);
-    window::setColours(*text1, Black, Green);
+    setColours(*text1, Black, Green);
     QPushButton* modRight =
         addButton(w, twips_, "ModRight", controls_.ModRight, {1785, 4170, 165, 285}, Plain);
 
-    auto* drive1 = placed(new window::DriveListView(controls_.Drive1, &w), "Drive1", twips_,
+    auto* drive1 = placed(new DriveListView(controls_.Drive1, &w), "Drive1", twips_,
                           {45, 330, 2220, 315}, Plain);
-    window::setColours(*drive1, Black, Green);
-    addListing<window::FolderListView>(w, twips_, "Dir1", controls_.Dir1, {60, 660, 2220, 3390},
-                                       Plain, true);
-    addListing<window::FileListView>(w, twips_, "File1", controls_.File1, {2355, 345, 2325, 3630},
-                                     Fixed, true);
-    addListing<window::FileListView>(w, twips_, "File2", controls_.File2, {7425, 5550, 120, 225},
-                                     Plain, false);
+    setColours(*drive1, Black, Green);
+    addListing<FolderListView>(w, twips_, "Dir1", controls_.Dir1, {60, 660, 2220, 3390}, Plain,
+                               true);
+    addListing<FileListView>(w, twips_, "File1", controls_.File1, {2355, 345, 2325, 3630}, Fixed,
+                             true);
+    addListing<FileListView>(w, twips_, "File2", controls_.File2, {7425, 5550, 120, 225}, Plain,
+                             false);
 
     QPushButton* go = addButton(w, twips_, "GO", controls_.GO, {90, 4785, 900, 285}, PlainBold);
-    window::setBackground(*go, Blue);
+    setBackground(*go, Blue);
     QPushButton* exit =
         addButton(w, twips_, "exit", controls_.exit, {1050, 4785, 900, 285}, PlainBold);
 
@@ -203,27 +199,27 @@ void Pelox::buildDirectories(QWidget& frame) {
                   {"Label17", {45, 210, 2610, 240}, "Temporary Directory", DarkBlue, PlainBold},
                   {"Label18", {30, 735, 2610, 240}, "Emulator Directory", DarkBlue, PlainBold},
               });
-    auto* text3 = placed(new window::TextBoxView(controls_.Text3, &frame), "Text3", twips_,
+    auto* text3 = placed(new TextBoxView(controls_.Text3, &frame), "Text3", twips_,
                          {30, 420, 2625, 315}, Fixed);
-    window::setColours(*text3, Black, Yellow);
-    auto* text4 = placed(new window::TextBoxView(controls_.Text4, &frame), "Text4", twips_,
+    setColours(*text3, Black, Yellow);
+    auto* text4 = placed(new TextBoxView(controls_.Text4, &frame), "Text4", twips_,
                          {30, 945, 2625, 315}, Fixed);
-    window::setColours(*text4, Black, Yellow);
+    setColours(*text4, Black, Yellow);
 }
 
 void Pelox::buildOptionFrame(QWidget& frame) {
     // Four pages of eight slots share the same eight rows.
-    for (int k = 0; k < Controls::SlotCount; ++k) {
+    for (int k = 0; k < controls::Controls::SlotCount; ++k) {
         const int row = k % 8;
         const std::string number = std::to_string(k);
         auto* check =
-            placed(new window::CheckBoxView(controls_.Check1[static_cast<std::size_t>(k)], &frame),
+            placed(new CheckBoxView(controls_.Check1[static_cast<std::size_t>(k)], &frame),
                    ("Check1_" + number).c_str(), twips_, {120, 240 + 480 * row, 2175, 255}, Plain);
-        window::setTextColour(*check, Black);
+        setTextColour(*check, Black);
         auto* list =
-            placed(new window::ListBoxView(controls_.List1[static_cast<std::size_t>(k)], &frame),
+            placed(new ListBoxView(controls_.List1[static_cast<std::size_t>(k)], &frame),
                    ("List1_" + number).c_str(), twips_, {240, 480 + 480 * row, 2295, 255}, Plain);
-        window::setColours(*list, Black, Green);
+        setColours(*list, Black, Green);
     }
     addLabels(frame, twips_, *drag_,
               {
@@ -245,8 +241,8 @@ void Pelox::buildOptionFrame(QWidget& frame) {
                                       {240, 4440, 975, 315}, PlainBold);
     QPushButton* next = addButton(frame, twips_, "CLineNext", controls_.CLineNext,
                                   {1455, 4440, 975, 315}, PlainBold);
-    addListing<window::FileListView>(frame, twips_, "File3", controls_.File3,
-                                     {2625, 2025, 135, 255}, Plain, false);
+    addListing<FileListView>(frame, twips_, "File3", controls_.File3, {2625, 2025, 135, 255}, Plain,
+                             false);
 
     using frontend::FrontEnd;
     connect(previous, &QPushButton::clicked, this,
@@ -254,4 +250,4 @@ void Pelox::buildOptionFrame(QWidget& frame) {
     connect(next, &QPushButton::clicked, this, [this] { run("CLineNext", &FrontEnd::nextPage); });
 }
 
-} // namespace pelox
+} // namespace pelox::window

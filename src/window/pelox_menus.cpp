@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace pelox {
+namespace pelox::window {
 
 void Pelox::buildMenus() {
     menuBar_->setObjectName(QStringLiteral("menuBar"));
@@ -34,4 +34,4 @@ void Pelox::buildMenus() {
     item(*emulator, "mnuEMUPrev", "&Previous", "Ctrl+P", &frontend::FrontEnd::previousEmulator);
 }
 
-} // namespace pelox
+} // namespace pelox::window

@@ -10,21 +10,19 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
-namespace pelox {
-
-using window::guarded;
+namespace pelox::window {
 
 Pelox::Pelox()
     // No border and so no title bar: nothing to maximise with. (Asking for a minimise button
     // here would bring the frame back.)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), frontEnd_(controls_, *this),
       twips_(logicalDpiX(), logicalDpiY()), client_(new QWidget(this)),
-      menuBar_(new QMenuBar(this)), drag_(new window::WindowDrag(*this)) {
+      menuBar_(new QMenuBar(this)), drag_(new WindowDrag(*this)) {
     setObjectName(QStringLiteral("Pelox"));
     setWindowTitle(QStringLiteral("Pelox 95"));
-    setWindowIcon(window::peloxIcon());
-    setCursor(window::peloxCursor());
-    setFont(window::makeFont(window::defaultFontSpec()));
+    setWindowIcon(peloxIcon());
+    setCursor(peloxCursor());
+    setFont(makeFont(defaultFontSpec()));
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     setPalette(palette);
@@ -59,7 +57,7 @@ void Pelox::run(std::string_view what, void (frontend::FrontEnd::*operation)()) 
 }
 
 void Pelox::tellUser(const std::string& message) {
-    window::reportLine(message);
+    reportLine(message);
     guarded("show a message", [&] {
         auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
                                     QString::fromStdString(message), QMessageBox::Ok, this);
@@ -81,4 +79,4 @@ void Pelox::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-} // namespace pelox
+} // namespace pelox::window

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controls/controls.h"
 #include "frontend/front_end.h"
 #include "frontend/host.h"
-#include "window/controls.h"
 #include "window/geometry.h"
 
 #include <QWidget>
@@ -12,10 +12,8 @@
 class QMenuBar;
 
 namespace pelox::window {
-class WindowDrag;
-}
 
-namespace pelox {
+class WindowDrag;
 
 // The main window: the widgets that show the controls, the menus, and the events that start
 // the front end's operations.
@@ -29,7 +27,7 @@ public:
     // The window's load event: start-up.
     void load();
 
-    Controls& controls() { return controls_; }
+    controls::Controls& controls() { return controls_; }
 
     void tellUser(const std::string& message) override;
     void endProgram() override;
@@ -44,13 +42,13 @@ private:
     void buildMenus();
     void run(std::string_view what, void (frontend::FrontEnd::*operation)());
 
-    Controls controls_;
+    controls::Controls controls_;
     frontend::FrontEnd frontEnd_;
-    window::Twips twips_;
+    Twips twips_;
     QWidget* client_;
     QMenuBar* menuBar_;
-    window::WindowDrag* drag_;
+    WindowDrag* drag_;
     bool ending_ = false; // saved and ending: closing must not save again
 };
 
-} // namespace pelox
+} // namespace pelox::window

@@ -7,10 +7,11 @@
 
 namespace pelox::window {
 
-TextBoxView::TextBoxView(TextBox& control, QWidget* parent) : QLineEdit(parent), control_(control) {
+TextBoxView::TextBoxView(controls::TextBox& control, QWidget* parent)
+    : QLineEdit(parent), control_(control) {
     setReadOnly(control.locked());
-    setAlignment(control.alignment() == TextBox::Alignment::Centre ? Qt::AlignCenter
-                                                                   : Qt::AlignLeft);
+    setAlignment(control.alignment() == controls::TextBox::Alignment::Centre ? Qt::AlignCenter
+                                                                             : Qt::AlignLeft);
     follow(control.updated, this, &TextBoxView::showControl);
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!guarded("text box " + objectName().toStdString(),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/controls.h"
+#include "controls/controls.h"
 
 #include <QLineEdit>
 
@@ -9,12 +9,12 @@ namespace pelox::window {
 // A text box: every keystroke goes into the control, so its change event runs as the user types.
 class TextBoxView : public QLineEdit {
 public:
-    TextBoxView(TextBox& control, QWidget* parent);
+    TextBoxView(controls::TextBox& control, QWidget* parent);
 
     void showControl();
 
 private:
-    TextBox& control_;
+    controls::TextBox& control_;
 };
 
 } // namespace pelox::window

@@ -8,7 +8,7 @@ class QWidget;
 namespace pelox::window {
 
 // A window without a border has no title bar to drag it by; this lets the user drag it by the
-// widgets it watches (the background, labels, frames). Controls keep their own mouse.
+// widgets it watches (the background, labels, frames). controls::Controls keep their own mouse.
 class WindowDrag : public QObject {
 public:
     explicit WindowDrag(QWidget& window);

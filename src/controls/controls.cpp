@@ -1,10 +1,10 @@
-#include "window/controls.h"
+#include "controls/controls.h"
 
 #include "platform/folders.h"
 #include "platform/platform_error.h"
 #include "platform/volumes.h"
 
-namespace pelox {
+namespace pelox::controls {
 namespace {
 
 std::string openFolder(const std::string& path) {
@@ -227,4 +227,4 @@ void FileList::refresh() {
     updated.raise();
 }
 
-} // namespace pelox
+} // namespace pelox::controls

@@ -9,7 +9,7 @@
 // The controls of the main window as plain objects: the properties the front end uses, and their
 // events. Setting a property raises the control's change event at once, before the setter
 // returns, as the user's own action would; the Qt window listens to `updated` to repaint.
-namespace pelox {
+namespace pelox::controls {
 
 // A property set to a value the control cannot take.
 class ControlError : public std::runtime_error {
@@ -198,4 +198,4 @@ struct Controls {
     std::array<ListBox, SlotCount> List1;
 };
 
-} // namespace pelox
+} // namespace pelox::controls
