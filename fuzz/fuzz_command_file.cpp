@@ -1,15 +1,18 @@
 // The launcher's reading of pelox.cmd over any bytes, then the option text split into arguments
-// and the placeholders filled in. A parse either fails with Failure or gives whole lines; the
+// and the placeholders filled in. A parse either fails with LaunchError or gives whole lines; the
 // split must survive re-quoting, and filling in must never fill in what was filled in.
 #include "fuzz_support.h"
+#include "launch/command_file.h"
+#include "launch/launch_error.h"
 #include "vaskit/arguments.h"
-#include "vaskit/command_file.h"
 #include "vaskit/failure.h"
 
 #include <array>
 #include <optional>
 
 using namespace pelox::vaskit;
+using pelox::launch::CommandFile;
+using pelox::launch::LaunchError;
 
 namespace {
 
@@ -21,8 +24,8 @@ bool isLine(const std::string& text, std::size_t size) {
 
 std::optional<CommandFile> parse(const std::string& input) {
     try {
-        return parseCommandFile(input);
-    } catch (const Failure&) {
+        return CommandFile::parse(input);
+    } catch (const LaunchError&) {
         return std::nullopt;
     }
 }
@@ -69,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<CommandFile> file = parse(input);
     if (!file)
         return 0;
-    PELOX_FUZZ_CHECK(file->commandMode >= 0);
+    PELOX_FUZZ_CHECK(file->commandMode.get() >= 0);
     PELOX_FUZZ_CHECK(!file->emuCommand.empty() && !file->romName.empty() &&
                      !file->romFolder.empty());
     for (const std::string* line :

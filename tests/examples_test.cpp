@@ -152,7 +152,7 @@ TEST_P(ExampleModel, GoAcceptsEveryExtension) {
     ASSERT_GT(model->extCount(), 0);
     for (int i = 1; i <= model->extCount(); ++i) {
         const std::string& extension = model->Extension[static_cast<std::size_t>(i)];
-        EXPECT_EQ(pelox::launch::RomExtension("Some Game." + extension), extension);
+        EXPECT_EQ(pelox::launch::romExtension("Some Game." + extension), extension);
     }
 }
 
@@ -213,8 +213,8 @@ protected:
 
     // What GO hands the launcher for the ROM romName with the given options ticked.
     pelox::vaskit::RunPlan plan(const std::string& romName, const std::vector<int>& ticked) {
-        pelox::vaskit::CommandFile file;
-        file.commandMode = model_->CommandMode.get();
+        pelox::launch::CommandFile file;
+        file.commandMode = model_->CommandMode;
         file.homeFolder = emulators_.path();
         file.emuCommand = model_->EmuCommand;
         file.emuFolder = emulators_.path();

@@ -13,12 +13,12 @@
 namespace pelox::test {
 namespace {
 
-using launch::FileRomEntry;
-using launch::FolderRomEntry;
+using launch::fileRomEntry;
+using launch::folderRomEntry;
 using launch::RomEntry;
-using launch::RomExtension;
-using launch::ShortRomName;
-using launch::ShortRomNames;
+using launch::romExtension;
+using launch::shortRomName;
+using launch::shortRomNames;
 using Outcome = launch::LaunchResult::Outcome;
 
 // Nothing may start: give a wrongly started launcher time to show itself.
@@ -35,7 +35,7 @@ TEST(ShortName, TakesTheExtensionFromTheLastThreeCharacters) {
         {"spiel.äöü", "äöü"}, {"ab", "ab"},
     };
     for (const auto& [name, extension] : cases)
-        EXPECT_EQ(RomExtension(name), extension) << name;
+        EXPECT_EQ(romExtension(name), extension) << name;
 }
 
 TEST(ShortName, ShortensLongNamesOnly) {
@@ -44,48 +44,48 @@ TEST(ShortName, ShortensLongNamesOnly) {
         std::string shortName;
     };
     const std::vector<Case> cases = {
-        {FileRomEntry("Great Adventure.rom"), "GreatA~1.rom"},
-        {FileRomEntry("LONGNAMEGAME.GB"), "LONGNA~1.GB"},
-        {FileRomEntry("SHORT.GB"), "SHORT.GB"},
-        {FileRomEntry("ABCDEFGH.ROM"), "ABCDEFGH.ROM"}, // a head of exactly 8 stays
-        {FileRomEntry("ABCDEFGHI.ROM"), "ABCDEF~1.ROM"},
-        {FileRomEntry("ab"), "ab"}, // shorter than the 4 characters cut off
-        {FileRomEntry("Äpfel und Birnen.rom"), "Äpfelu~1.rom"}, // never half a character
-        {FolderRomEntry("BIG FOLDER NAME", ""), "BIGFOL~1."},
-        {FolderRomEntry("MY GAME", ""), "MYGAME"},
+        {fileRomEntry("Great Adventure.rom"), "GreatA~1.rom"},
+        {fileRomEntry("LONGNAMEGAME.GB"), "LONGNA~1.GB"},
+        {fileRomEntry("SHORT.GB"), "SHORT.GB"},
+        {fileRomEntry("ABCDEFGH.ROM"), "ABCDEFGH.ROM"}, // a head of exactly 8 stays
+        {fileRomEntry("ABCDEFGHI.ROM"), "ABCDEF~1.ROM"},
+        {fileRomEntry("ab"), "ab"}, // shorter than the 4 characters cut off
+        {fileRomEntry("Äpfel und Birnen.rom"), "Äpfelu~1.rom"}, // never half a character
+        {folderRomEntry("BIG FOLDER NAME", ""), "BIGFOL~1."},
+        {folderRomEntry("MY GAME", ""), "MYGAME"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ShortRomName(c.entry, {}), c.shortName) << c.entry.name;
+        EXPECT_EQ(shortRomName(c.entry, {}), c.shortName) << c.entry.name;
 }
 
 TEST(ShortName, NumbersCollidingNamesInNameOrder) {
     const std::vector<RomEntry> listing = {
-        FileRomEntry("Great Adventure.rom"),
-        FileRomEntry("Great Adventures.rom"),
-        FileRomEntry("great adventure II.rom"),
-        FileRomEntry("GreatA~3.rom"),
-        FileRomEntry("Great Adventure.bin"),
-        FileRomEntry("GREATAXXXXXX.ROM"),
-        FileRomEntry("SHORT.GB"),
+        fileRomEntry("Great Adventure.rom"),
+        fileRomEntry("Great Adventures.rom"),
+        fileRomEntry("great adventure II.rom"),
+        fileRomEntry("GreatA~3.rom"),
+        fileRomEntry("Great Adventure.bin"),
+        fileRomEntry("GREATAXXXXXX.ROM"),
+        fileRomEntry("SHORT.GB"),
     };
     // " " sorts before "." before "s"; a number some entry already goes by is skipped, and
     // the comparison ignores case
     EXPECT_EQ(
-        ShortRomNames(listing),
+        shortRomNames(listing),
         (std::vector<std::string>{"GreatA~2.rom", "GreatA~4.rom", "greata~1.rom", "GreatA~3.rom",
                                   "GreatA~1.bin", "GREATA~5.ROM", "SHORT.GB"}));
     // one chosen entry gets the same name as in the whole listing, listed or not
-    EXPECT_EQ(ShortRomName(listing[1], listing), "GreatA~4.rom");
-    EXPECT_EQ(ShortRomName(FileRomEntry("Great Adventure 0.rom"), listing), "GreatA~1.rom");
+    EXPECT_EQ(shortRomName(listing[1], listing), "GreatA~4.rom");
+    EXPECT_EQ(shortRomName(fileRomEntry("Great Adventure 0.rom"), listing), "GreatA~1.rom");
 
-    const std::vector<RomEntry> folders = {FolderRomEntry("BIG FOLDER NAME 2", ""),
-                                           FolderRomEntry("BIG FOLDER NAME", ""),
-                                           FolderRomEntry("MY GAME", "")};
-    EXPECT_EQ(ShortRomNames(folders),
+    const std::vector<RomEntry> folders = {folderRomEntry("BIG FOLDER NAME 2", ""),
+                                           folderRomEntry("BIG FOLDER NAME", ""),
+                                           folderRomEntry("MY GAME", "")};
+    EXPECT_EQ(shortRomNames(folders),
               (std::vector<std::string>{"BIGFOL~2.", "BIGFOL~1.", "MYGAME"}));
-    EXPECT_EQ(launch::ShortNameExtension("BIGFOL~12.rom"), "rom");
-    EXPECT_EQ(launch::ShortNameExtension("BIGFOL~1."), "");
-    EXPECT_EQ(launch::ShortNameExtension("MYGAME"), "");
+    EXPECT_EQ(launch::shortNameExtension("BIGFOL~12.rom"), "rom");
+    EXPECT_EQ(launch::shortNameExtension("BIGFOL~1."), "");
+    EXPECT_EQ(launch::shortNameExtension("MYGAME"), "");
 }
 
 TEST_F(LaunchTest, OptionTextFollowsTheTicksInOptionOrder) {
@@ -113,7 +113,7 @@ TEST_F(LaunchTest, OptionTextFollowsTheTicksInOptionOrder) {
         for (const auto& [option, value] : c.ticks)
             tick(option, value);
         chooseItem(list, c.listIndex);
-        EXPECT_EQ(launch::BuildOptionText(model, *controls), c.text);
+        EXPECT_EQ(launch::buildOptionText(model, *controls), c.text);
     }
 }
 
@@ -122,10 +122,10 @@ TEST_F(LaunchTest, AChoiceTheTablesDoNotHoldAddsOnlyTheBlank) {
     controls->List1[0].addItem("a third item the model does not have");
     tick(list);
     chooseItem(list, 2);
-    EXPECT_EQ(launch::BuildOptionText(model, *controls), " ");
+    EXPECT_EQ(launch::buildOptionText(model, *controls), " ");
     // ticks beyond the option count are never read
     tick(5);
-    EXPECT_EQ(launch::BuildOptionText(model, *controls), " ");
+    EXPECT_EQ(launch::buildOptionText(model, *controls), " ");
 }
 
 TEST_F(LaunchTest, WritesTheCommandFileAndStartsTheLauncherInTheHomeFolder) {

@@ -5,7 +5,6 @@
 #include "platform/process.h"
 #include "platform/report.h"
 #include "platform/texts.h"
-#include "vaskit/command_file.h"
 #include "vaskit/failure.h"
 #include "vaskit/run_log.h"
 #include "vaskit/run_plan.h"
@@ -31,7 +30,7 @@ void runEmulator(int argc, char** argv, std::string& logFolder) {
     if (argc > 2)
         throw Failure("usage: vaskit [pelox.cmd]");
     const std::string current = platform::currentFolder();
-    const CommandFile file = readCommandFile(commandFilePath(argc == 2 ? argv[1] : "", current));
+    const CommandFile file = CommandFile::read(commandFilePath(argc == 2 ? argv[1] : "", current));
     if (!file.tempFolder.empty())
         logFolder = absoluteFolder(file, file.tempFolder, current);
     prepareTempFolder(logFolder);

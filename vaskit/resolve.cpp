@@ -40,7 +40,7 @@ FoundRom findRom(const CommandFile& file, const std::string& romFolder) {
         throw Failure("the ROM name " + file.romName + " is no plain name");
     if (!platform::isFolder(romFolder))
         throw Failure("the ROM folder " + romFolder + " does not exist");
-    if (auto found = launch::LookUpRom(file.romName, romFolder, file.folderMode(), file.extensions))
+    if (auto found = launch::lookUpRom(file.romName, romFolder, file.folderMode(), file.extensions))
         return std::move(*found);
     throw Failure(file.folderMode() ? "no ROM folder " + file.romName + " in " + romFolder +
                                           " and " + romFolder + " is not it either"

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "launch/command_file.h"
 #include "launch/rom_lookup.h"
-#include "vaskit/command_file.h"
 
 #include <string>
 
 namespace pelox::vaskit {
+
+using launch::CommandFile;
 
 // The emulator program: the command in the emulator folder without regard to case, else on
 // PATH, lower case first. Throws Failure when neither holds it.

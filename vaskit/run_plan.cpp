@@ -57,7 +57,7 @@ RunPlan planRun(const CommandFile& file, const std::string& currentFolder) {
         emuWorkingFolder = absoluteFrom(currentFolder, platform::folderOf(plan.program));
     }
 
-    switch (file.commandMode) {
+    switch (file.commandMode.get()) {
     case 0:
         if (!placed)
             plan.arguments.push_back(rom.path);

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "vaskit/command_file.h"
+#include "launch/command_file.h"
 
 #include <string>
 #include <vector>
 
 namespace pelox::vaskit {
+
+using launch::CommandFile;
 
 // What the launcher runs, and where.
 struct RunPlan {

@@ -18,7 +18,7 @@ FrontEnd::Operation::~Operation() {
 }
 
 void FrontEnd::launch() {
-    const launch::LaunchResult result = launch::Launch(state_, state_.EmuDir, controls_);
+    const launch::LaunchResult result = launch::launch(state_, state_.EmuDir, controls_);
     using Outcome = launch::LaunchResult::Outcome;
     if (result.outcome == Outcome::Failed)
         host_.tellUser(result.message);

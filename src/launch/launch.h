@@ -1,7 +1,6 @@
 #pragma once
 
 #include "controls/controls.h"
-#include "launch/command_file.h"
 #include "textfiles/emulator_model.h"
 
 #include <string>
@@ -24,10 +23,10 @@ struct LaunchResult {
 
 // GO: checks the chosen ROM, writes pelox.cmd in the home folder (the path of File2) and starts
 // the launcher from the home folder without waiting. Changes no state.
-LaunchResult Launch(const textfiles::EmulatorModel& model, const std::string& emuDir,
+LaunchResult launch(const textfiles::EmulatorModel& model, const std::string& emuDir,
                     const Controls& controls);
 
 // The switches of the ticked options (value 1), each after one blank, in option order.
-std::string BuildOptionText(const textfiles::EmulatorModel& model, const Controls& controls);
+std::string buildOptionText(const textfiles::EmulatorModel& model, const Controls& controls);
 
 } // namespace pelox::launch

@@ -13,7 +13,7 @@ namespace {
 // The entry of listing the front end would have called romName, exact spelling first.
 std::optional<std::string> byShortName(const std::vector<RomEntry>& listing,
                                        const std::string& romName) {
-    const std::vector<std::string> names = ShortRomNames(listing);
+    const std::vector<std::string> names = shortRomNames(listing);
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] == romName)
             return listing[i].name;
@@ -40,7 +40,7 @@ std::optional<FoundRom> findFile(const std::string& name, const std::string& fol
     if (const auto real = platform::findNameNoCase(folder, name);
         real && platform::isFile(platform::joinPath(folder, *real)))
         return FoundRom{platform::joinPath(folder, *real), *real};
-    const auto listing = listingOr([&] { return RomFileListing(folder, extensions); });
+    const auto listing = listingOr([&] { return romFileListing(folder, extensions); });
     if (const auto real = byShortName(listing, name))
         return FoundRom{platform::joinPath(folder, *real), *real};
     return std::nullopt;
@@ -64,15 +64,15 @@ std::optional<FoundRom> findFolder(const std::string& name, const std::string& f
         return self;
 
     // A shortened name carries the extension the front end used for every folder.
-    const std::string extension = ShortNameExtension(name);
-    const auto listing = listingOr([&] { return RomFolderListing(folder, extension); });
+    const std::string extension = shortNameExtension(name);
+    const auto listing = listingOr([&] { return romFolderListing(folder, extension); });
     if (const auto real = byShortName(listing, name))
         return sub(*real);
     const std::vector<std::string> chain = platform::folderChain(folder);
     if (!own.empty() && chain.size() >= 2) {
         const auto siblings =
-            listingOr([&] { return RomFolderListing(chain[chain.size() - 2], extension); });
-        const std::string ownName = ShortRomName(FolderRomEntry(own, extension), siblings);
+            listingOr([&] { return romFolderListing(chain[chain.size() - 2], extension); });
+        const std::string ownName = shortRomName(folderRomEntry(own, extension), siblings);
         if (ownName == name || platform::equalsNoCase(ownName, name))
             return self;
     }
@@ -81,7 +81,7 @@ std::optional<FoundRom> findFolder(const std::string& name, const std::string& f
 
 } // namespace
 
-std::optional<FoundRom> LookUpRom(const std::string& romName, const std::string& romFolder,
+std::optional<FoundRom> lookUpRom(const std::string& romName, const std::string& romFolder,
                                   bool folderMode, const std::vector<std::string>& extensions) {
     return folderMode ? findFolder(romName, romFolder) : findFile(romName, romFolder, extensions);
 }

@@ -16,7 +16,7 @@ struct FoundRom {
 // The ROM called romName in romFolder (an absolute folder): the exact name, else without regard
 // to case, else the entry whose name the front end shortened to it; in folder mode a sub-folder
 // of romFolder or romFolder itself. Nothing when there is none.
-std::optional<FoundRom> LookUpRom(const std::string& romName, const std::string& romFolder,
+std::optional<FoundRom> lookUpRom(const std::string& romName, const std::string& romFolder,
                                   bool folderMode, const std::vector<std::string>& extensions);
 
 } // namespace pelox::launch

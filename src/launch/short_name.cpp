@@ -82,7 +82,7 @@ std::string shortForm(const std::string& head, int number, std::string_view exte
 
 } // namespace
 
-std::string RomExtension(std::string_view fileName) {
+std::string romExtension(std::string_view fileName) {
     const Characters name = characters(fileName);
     Characters tail(name.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(3, name.size())),
                     name.end());
@@ -93,17 +93,17 @@ std::string RomExtension(std::string_view fileName) {
     return join(tail.begin(), tail.end());
 }
 
-RomEntry FileRomEntry(std::string_view fileName) {
-    return {std::string(fileName), std::string(fileName), RomExtension(fileName)};
+RomEntry fileRomEntry(std::string_view fileName) {
+    return {std::string(fileName), std::string(fileName), romExtension(fileName)};
 }
 
-RomEntry FolderRomEntry(std::string_view folderName, std::string_view extension) {
+RomEntry folderRomEntry(std::string_view folderName, std::string_view extension) {
     std::string romName(folderName);
     std::erase(romName, ' ');
     return {std::string(folderName), std::move(romName), std::string(extension)};
 }
 
-std::vector<std::string> ShortRomNames(const std::vector<RomEntry>& listing) {
+std::vector<std::string> shortRomNames(const std::vector<RomEntry>& listing) {
     std::vector<std::size_t> order(listing.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -137,18 +137,18 @@ std::vector<std::string> ShortRomNames(const std::vector<RomEntry>& listing) {
     return names;
 }
 
-std::string ShortRomName(const RomEntry& chosen, const std::vector<RomEntry>& listing) {
+std::string shortRomName(const RomEntry& chosen, const std::vector<RomEntry>& listing) {
     const auto found = std::find_if(listing.begin(), listing.end(), [&](const RomEntry& entry) {
         return entry.name == chosen.name;
     });
     if (found != listing.end())
-        return ShortRomNames(listing)[static_cast<std::size_t>(found - listing.begin())];
+        return shortRomNames(listing)[static_cast<std::size_t>(found - listing.begin())];
     std::vector<RomEntry> withChosen(listing);
     withChosen.push_back(chosen);
-    return ShortRomNames(withChosen).back();
+    return shortRomNames(withChosen).back();
 }
 
-std::string ShortNameExtension(std::string_view romName) {
+std::string shortNameExtension(std::string_view romName) {
     const Characters name = characters(romName);
     if (name.size() < 6 + 3 || name[6] != "~")
         return {};
@@ -160,19 +160,19 @@ std::string ShortNameExtension(std::string_view romName) {
     return join(name.begin() + static_cast<std::ptrdiff_t>(at) + 1, name.end());
 }
 
-std::vector<RomEntry> RomFileListing(const std::string& folder,
+std::vector<RomEntry> romFileListing(const std::string& folder,
                                      const std::vector<std::string>& extensions) {
     std::vector<RomEntry> listing;
     for (const std::string& name :
          platform::listFiles(folder, platform::Pattern(platform::extensionPattern(extensions))))
-        listing.push_back(FileRomEntry(name));
+        listing.push_back(fileRomEntry(name));
     return listing;
 }
 
-std::vector<RomEntry> RomFolderListing(const std::string& folder, std::string_view extension) {
+std::vector<RomEntry> romFolderListing(const std::string& folder, std::string_view extension) {
     std::vector<RomEntry> listing;
     for (const std::string& name : platform::listSubfolders(folder))
-        listing.push_back(FolderRomEntry(name, extension));
+        listing.push_back(folderRomEntry(name, extension));
     return listing;
 }
 

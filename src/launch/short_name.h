@@ -17,28 +17,28 @@ struct RomEntry {
 
 // The last three characters, without a leading "."; "?.x" loses its first two: GAME.ZIP -> ZIP,
 // GAME.GB -> GB, AB.C -> C. Characters are whole UTF-8 sequences where the name is UTF-8.
-std::string RomExtension(std::string_view fileName);
+std::string romExtension(std::string_view fileName);
 
-RomEntry FileRomEntry(std::string_view fileName);
+RomEntry fileRomEntry(std::string_view fileName);
 // In folder mode the extension is the file list's, the same for every folder.
-RomEntry FolderRomEntry(std::string_view folderName, std::string_view extension);
+RomEntry folderRomEntry(std::string_view folderName, std::string_view extension);
 
 // The names handed on for every entry, in the order of listing. A name whose head (all but its
 // last four characters) is longer than 8 becomes its first 6 characters (a blank 6th taking the
 // 7th), "~N", "." and the extension; entries sharing head and extension (without regard to case)
 // are numbered 1, 2, ... in name order, skipping any number whose name an entry already has.
-std::vector<std::string> ShortRomNames(const std::vector<RomEntry>& listing);
+std::vector<std::string> shortRomNames(const std::vector<RomEntry>& listing);
 
 // The name for chosen, counted among listing (which may or may not hold it).
-std::string ShortRomName(const RomEntry& chosen, const std::vector<RomEntry>& listing);
+std::string shortRomName(const RomEntry& chosen, const std::vector<RomEntry>& listing);
 
 // The extension a shortened name carries after its "~N."; empty for a name of any other form.
-std::string ShortNameExtension(std::string_view romName);
+std::string shortNameExtension(std::string_view romName);
 
 // The listings the names are counted over. Throw platform::PlatformError when the folder
 // cannot be read.
-std::vector<RomEntry> RomFileListing(const std::string& folder,
+std::vector<RomEntry> romFileListing(const std::string& folder,
                                      const std::vector<std::string>& extensions);
-std::vector<RomEntry> RomFolderListing(const std::string& folder, std::string_view extension);
+std::vector<RomEntry> romFolderListing(const std::string& folder, std::string_view extension);
 
 } // namespace pelox::launch

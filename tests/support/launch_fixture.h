@@ -45,7 +45,7 @@ protected:
     void placeLauncher();
     std::string launcherRecord() const { return home + "/vaskit.record"; }
 
-    launch::LaunchResult launch() { return launch::Launch(model, emu, *controls); }
+    launch::LaunchResult launch() { return launch::launch(model, emu, *controls); }
     std::string commandFile() const { return home + "/pelox.cmd"; }
     std::vector<std::string> commandLines() const; // split at CR LF
 
