@@ -206,30 +206,28 @@ TEST_F(VaskitTest, ExitsWithTheEmulatorsStatus) {
 }
 
 TEST_F(VaskitTest, ABadCommandFileRunsNothingAndSaysWhy) {
-    const std::string good =
-        crlf({" 1 ", home, tmp, "RUNEMU", emu, "game.rom", roms, "", " 1 ", "ROM", "nil"});
+    const std::vector<std::string> good = {" 1 ", home, tmp,   "RUNEMU", emu,  "game.rom",
+                                           roms,  "",   " 1 ", "ROM",    "nil"};
+    // the good file with line n (from 1) in place
+    const auto withLine = [&](std::size_t n, const std::string& line) {
+        std::string text;
+        for (std::size_t i = 0; i < good.size(); ++i)
+            text += (i + 1 == n ? line : good[i]) + "\r\n";
+        return text;
+    };
     root.write("roms/game.rom", "");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "is empty"},
         {crlf({" 1 ", home, tmp}), "is short"},
-        {crlf({"abc", home, tmp, "RUNEMU", emu, "game.rom", roms, "", " 1 ", "ROM", "nil"}),
-         "line 1"},
-        {crlf({" 1 ", home, tmp, "RUNEMU", emu, "game.rom", roms, "", "two", "ROM", "nil"}),
-         "line 9"},
-        {crlf({" 1 ", home, tmp, "RUNEMU", emu, "game.rom", roms, "", " 2 ", "ROM", "nil"}),
-         "is short"},
-        {crlf({" 1 ", home, tmp, "RUNEMU", emu, "game.rom", roms, "", " 1 ", "ROM", "end"}),
-         "\"nil\" expected"},
+        {withLine(1, "abc"), "line 1"},
+        {withLine(9, "two"), "line 9"},
+        {withLine(9, " 2 "), "is short"},
+        {withLine(11, "end"), "\"nil\" expected"},
         {std::string("\x01\x02\0\xff garbage", 12), "NUL"},
-        {crlf({" 1 ", home, tmp, "NOSUCHEMU", emu, "game.rom", roms, "", " 1 ", "ROM", "nil"}),
-         "no emulator program NOSUCHEMU"},
-        {crlf({" 1 ", home, tmp, "RUNEMU", emu, "other.rom", roms, "", " 1 ", "ROM", "nil"}),
-         "no ROM file other.rom"},
-        {crlf({" 1 ", home, tmp, "RUNEMU", emu, "../x.rom", roms, "", " 1 ", "ROM", "nil"}),
-         "no plain name"},
-        {crlf({" 1 ", home, tmp, "RUNEMU", emu, "game.rom", roms, R"(-a "open)", " 1 ", "ROM",
-               "nil"}),
-         "double quote open"},
+        {withLine(4, "NOSUCHEMU"), "no emulator program NOSUCHEMU"},
+        {withLine(6, "other.rom"), "no ROM file other.rom"},
+        {withLine(6, "../x.rom"), "no plain name"},
+        {withLine(8, R"(-a "open)"), "double quote open"},
     };
     for (const auto& [content, message] : cases) {
         SCOPED_TRACE(message);
@@ -249,7 +247,7 @@ TEST_F(VaskitTest, ABadCommandFileRunsNothingAndSaysWhy) {
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.output.find("usage"), std::string::npos) << run.output;
 
-    root.write("home/pelox.cmd", good); // and the same file is good as it stands
+    root.write("home/pelox.cmd", withLine(0, "")); // and the same file is good as it stands
     EXPECT_EQ(runVaskit().status, 0);
 }
 
