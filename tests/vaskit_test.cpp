@@ -8,12 +8,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pelox::test {
 namespace {
 
 using Args = std::vector<std::string>;
+
+std::string lastComponentOf(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
 using Outcome = launch::LaunchResult::Outcome;
 
 TEST(OptionText, SplitsAtBlanksWithQuotedRunsAndNothingElse) {
@@ -197,6 +204,112 @@ TEST_F(VaskitTest, CreatesTheTemporaryFolderAndLogsEachRun) {
     EXPECT_NE(fallback.find("is empty"), std::string::npos) << fallback;
 }
 
+// Anything but a real folder of the user's that no one else can write is refused, and never
+// reaches the emulator as PELOX_TMP; nothing is written through it.
+TEST_F(VaskitTest, UsesOnlyATemporaryFolderOfTheUsersOwn) {
+    root.write("roms/game.rom", "");
+    useModel({"ROM"}, 1);
+    chooseFile("game.rom");
+    const std::string ours = root.write("ours.txt", "precious\n");
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> make;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"link",
+         [&](const std::string& path) {
+             ASSERT_EQ(symlink(root.makeFolder("elsewhere").c_str(), path.c_str()), 0);
+         },
+         "is a link, not a folder"},
+        {"file", [&](const std::string& path) { root.write(lastComponentOf(path), ""); },
+         "is not a folder"},
+        {"shared",
+         [&](const std::string& path) {
+             std::filesystem::create_directory(path);
+             std::filesystem::permissions(path, std::filesystem::perms::all);
+         },
+         "can be written by other users"},
+        {"theirs",
+         [&](const std::string& path) {
+             std::filesystem::create_directory(path);
+             if (geteuid() == 0) {
+                 ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+             }
+         },
+         geteuid() == 0 ? "belongs to another user" : ""},
+    };
+    for (const Case& c : cases) {
+        if (c.message.empty())
+            continue; // only the administrator can give a folder away
+        SCOPED_TRACE(c.name);
+        const std::string folder = root / c.name;
+        c.make(folder);
+        if (c.name != "file") // planted: a link in it to a file of ours
+            std::filesystem::create_symlink(ours, folder + "/vaskit.log");
+        controls->Text3.setText(folder);
+        ASSERT_EQ(launch().outcome, Outcome::Started);
+        const ProgramRun run = runVaskit();
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.output.find("the temporary folder " + folder + " " + c.message),
+                  std::string::npos)
+            << run.output;
+        EXPECT_FALSE(exists(emulatorRecord()));
+        EXPECT_EQ(readFile(ours), "precious\n");
+    }
+}
+
+TEST_F(VaskitTest, ALogThatCannotBeWrittenNeverStopsTheLaunch) {
+    root.write("roms/game.rom", "");
+    useModel({"ROM"}, 1);
+    chooseFile("game.rom");
+    const std::string ours = root.write("ours.txt", "precious\n");
+    std::filesystem::create_directories(tmp);
+    std::filesystem::permissions(tmp, std::filesystem::perms::owner_all);
+    const std::string log = tmp + "/vaskit.log";
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"link", [&] { std::filesystem::create_symlink(ours, log); }},
+        {"fifo", [&] { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); }},
+        {"folder", [&] { std::filesystem::create_directory(log); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(log);
+        make();
+        const Record record = launchAndRun();
+        EXPECT_EQ(record.peloxTmp, "PELOX_TMP=" + tmp);
+        EXPECT_EQ(readFile(ours), "precious\n");
+    }
+}
+
+TEST_F(VaskitTest, KeepsItsFolderAndLogPrivateAndTheLogShort) {
+    root.write("roms/game.rom", "");
+    useModel({"ROM"}, 1);
+    chooseFile("game.rom");
+    launchAndRun();
+    struct stat info {};
+    ASSERT_EQ(stat(tmp.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    ASSERT_EQ(stat((tmp + "/vaskit.log").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    // one line however long the run: cut and marked
+    tick(addSwitch("-" + std::string(5000, 'x')));
+    launchAndRun();
+    std::string log = readFile(tmp + "/vaskit.log");
+    ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    const std::string second = log.substr(log.find('\n') + 1);
+    EXPECT_LE(second.size(), 4096u + 8u);
+    EXPECT_TRUE(second.ends_with(" [cut]\n")) << second;
+
+    // past 1 MiB the log moves aside and starts again
+    root.write("tmp/peloxtmp/vaskit.log", std::string(1024 * 1024 + 1, 'x') + "\n");
+    launchAndRun();
+    EXPECT_EQ(std::filesystem::file_size(tmp + "/vaskit.log.1"), 1024u * 1024u + 2u);
+    log = readFile(tmp + "/vaskit.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log.substr(0, 200);
+}
+
 TEST_F(VaskitTest, ExitsWithTheEmulatorsStatus) {
     root.write("roms/game.rom", "");
     useModel({"ROM"}, 1);
@@ -228,6 +341,8 @@ TEST_F(VaskitTest, ABadCommandFileRunsNothingAndSaysWhy) {
         {withLine(6, "other.rom"), "no ROM file other.rom"},
         {withLine(6, "../x.rom"), "no plain name"},
         {withLine(8, R"(-a "open)"), "double quote open"},
+        {withLine(4, "../emu/runemu"), "no plain program name"},
+        {withLine(8, std::string(200 * 1024, 'x')), "longer than the limit of 128 KiB"},
     };
     for (const auto& [content, message] : cases) {
         SCOPED_TRACE(message);

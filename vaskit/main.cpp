@@ -10,6 +10,7 @@
 #include "vaskit/run_plan.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace {
@@ -25,39 +26,55 @@ std::string commandFilePath(const std::string& given, const std::string& current
     return platform::joinPath(folder, platform::findNameNoCase(folder, name).value_or(name));
 }
 
-// Runs the emulator in place of this process; returns only with why it could not.
-void runEmulator(int argc, char** argv, std::string& logFolder) {
+// A log that cannot be written never stops a launch: the reason goes to standard error.
+void log(const std::optional<std::string>& tempFolder, const std::string& text) {
+    if (!tempFolder)
+        return;
+    try {
+        appendLog(*tempFolder, text);
+    } catch (const Failure& failure) {
+        platform::reportLine("vaskit", failure.what());
+    }
+}
+
+// Runs the emulator in place of this process; returns only by throwing why it could not.
+// tempFolder is the folder to log in, set once it is checked to be the user's own.
+void runEmulator(int argc, char** argv, std::string& candidate,
+                 std::optional<std::string>& tempFolder) {
     if (argc > 2)
         throw Failure("usage: vaskit [pelox.cmd]");
     const std::string current = platform::currentFolder();
-    const CommandFile file = CommandFile::read(commandFilePath(argc == 2 ? argv[1] : "", current));
+    const auto file = launch::CommandFile::read(commandFilePath(argc == 2 ? argv[1] : "", current));
     if (!file.tempFolder.empty())
-        logFolder = absoluteFolder(file, file.tempFolder, current);
-    prepareTempFolder(logFolder);
+        candidate = absoluteFolder(file, file.tempFolder, current);
+    prepareTempFolder(candidate);
+    tempFolder = candidate;
 
     const RunPlan plan = planRun(file, current);
     if (!platform::isFolder(plan.workingFolder))
         throw Failure("the working folder " + plan.workingFolder + " does not exist");
-    const std::string logged = appendLog(logFolder, describeRun(plan));
-    if (!logged.empty())
-        platform::reportLine("vaskit", logged);
+    log(tempFolder, describeRun(plan));
     throw Failure(platform::runInPlace(plan.program, plan.arguments, plan.workingFolder,
-                                       {{"PELOX_TMP", logFolder}}));
+                                       {{"PELOX_TMP", candidate}}));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string logFolder = pelox::platform::temporaryFolderText();
-    std::string why;
+    std::string candidate = platform::temporaryFolderText();
+    std::optional<std::string> tempFolder;
     try {
-        runEmulator(argc, argv, logFolder);
+        runEmulator(argc, argv, candidate, tempFolder);
     } catch (const std::exception& error) {
-        why = error.what();
+        platform::reportLine("vaskit", error.what());
+        if (!tempFolder) { // failed before the folder was checked: a refused one stays unused
+            try {
+                prepareTempFolder(candidate);
+                tempFolder = candidate;
+            } catch (const Failure&) {
+            }
+        }
+        log(tempFolder, std::string("nothing run: ") + error.what());
     }
-    pelox::platform::reportLine("vaskit", why);
-    const std::string logged = appendLog(logFolder, "nothing run: " + why);
-    if (!logged.empty())
-        platform::reportLine("vaskit", logged);
     return 1;
 }

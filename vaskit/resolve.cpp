@@ -17,6 +17,10 @@ bool plainName(const std::string& name) {
 } // namespace
 
 std::string findEmulator(const std::string& command, const std::string& emuFolder) {
+    // a command names a program; where it lives is the emulator folder's or PATH's to say
+    if (!plainName(command))
+        throw Failure("the emulator command " + command +
+                      " is no plain program name: it must not name a folder");
     std::string refused;
     if (platform::isFolder(emuFolder)) {
         if (const auto real = platform::findNameNoCase(emuFolder, command)) {

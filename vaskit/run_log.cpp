@@ -1,17 +1,19 @@
 #include "vaskit/run_log.h"
 
+#include "platform/folders.h"
+#include "platform/platform_error.h"
+#include "platform/private_files.h"
 #include "vaskit/failure.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 namespace pelox::vaskit {
 namespace {
+
+constexpr std::size_t MaxLineLength = 4096;
+constexpr std::string_view CutMark = " [cut]";
+constexpr std::size_t RotateAt = 1024 * 1024;
 
 // One line whatever the text holds: control bytes written as \xNN.
 std::string oneLine(const std::string& text) {
@@ -55,29 +57,29 @@ std::string now() {
 } // namespace
 
 void prepareTempFolder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        throw Failure("cannot create the temporary folder " + folder + ": " + error.message());
-    if (!std::filesystem::is_directory(folder, error))
-        throw Failure("the temporary folder " + folder + " is not a folder");
+    try {
+        platform::ensurePrivateFolder(folder);
+    } catch (const platform::PlatformError& error) {
+        throw Failure(error.what());
+    }
 }
 
-std::string appendLog(const std::string& folder, const std::string& text) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    const std::string path = (std::filesystem::path(folder) / "vaskit.log").string();
-    std::ofstream log(path, std::ios::binary | std::ios::app);
-    if (log)
-        log << now() << ' ' << oneLine(text) << '\n';
-    log.flush();
-    if (!log)
-        return "cannot write " + path + ": " + std::strerror(errno);
-    return {};
+void appendLog(const std::string& folder, const std::string& text) {
+    std::string line = now() + ' ' + oneLine(text);
+    if (line.size() > MaxLineLength) {
+        line.resize(MaxLineLength);
+        line += CutMark;
+    }
+    try {
+        platform::appendPrivateLine(platform::joinPath(folder, "vaskit.log"), line, RotateAt);
+    } catch (const platform::PlatformError& error) {
+        throw Failure(error.what());
+    }
 }
 
 std::string describeRun(const RunPlan& plan) {
-    std::string text = "running " + quoted(plan.program);
+    std::string text = "running ";
+    text += quoted(plan.program);
     for (const std::string& argument : plan.arguments)
         text += " " + quoted(argument);
     return text + " in " + quoted(plan.workingFolder);

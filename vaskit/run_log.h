@@ -6,14 +6,15 @@
 
 namespace pelox::vaskit {
 
-// Creates the temporary folder, and the folders above it, when missing. Throws Failure.
+// Makes the temporary folder, or checks an existing one, so it is the user's alone. Throws
+// Failure saying why it cannot be used.
 void prepareTempFolder(const std::string& folder);
 
-// Appends the time and text as one line to vaskit.log in folder, creating the folder when
-// missing. Returns an empty text, or why the line could not be written.
-std::string appendLog(const std::string& folder, const std::string& text);
+// Appends the time and text to vaskit.log in folder as one line: control bytes escaped, cut at
+// a sane length. The log is moved to vaskit.log.1 once it grows past 1 MiB. Throws Failure.
+void appendLog(const std::string& folder, const std::string& text);
 
-// "ran PROGRAM "ARG" ... in FOLDER", the arguments quoted as an option text would quote them.
+// "running PROGRAM "ARG" ... in FOLDER", the arguments quoted as an option text would quote them.
 std::string describeRun(const RunPlan& plan);
 
 } // namespace pelox::vaskit

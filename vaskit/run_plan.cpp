@@ -9,6 +9,9 @@
 namespace pelox::vaskit {
 namespace {
 
+// Far beyond any real option, well within what the system passes to a program.
+constexpr std::size_t MaxArgumentSize = 128 * 1024;
+
 bool isAbsolute(const std::string& path) {
 #ifdef _WIN32
     return (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
@@ -78,6 +81,11 @@ RunPlan planRun(const CommandFile& file, const std::string& currentFolder) {
             plan.arguments.push_back(rom.path);
         plan.workingFolder = emuWorkingFolder;
         break;
+    }
+    for (const std::string& argument : plan.arguments) {
+        if (argument.size() > MaxArgumentSize)
+            throw Failure("an argument of " + std::to_string(argument.size()) +
+                          " bytes is longer than the limit of 128 KiB");
     }
     return plan;
 }

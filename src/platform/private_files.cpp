@@ -1,0 +1,127 @@
+#include "platform/private_files.h"
+
+#include "platform/folders.h"
+#include "platform/platform_error.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <fstream>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace pelox::platform {
+namespace {
+
+[[noreturn]] void refuse(const std::string& what, const std::string& path, const std::string& why) {
+    throw PlatformError(what + " " + path + " " + why);
+}
+
+} // namespace
+
+#ifndef _WIN32
+
+void ensurePrivateFolder(const std::string& folder) {
+    const std::string what = "the temporary folder";
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0) {
+        if (errno != ENOENT)
+            refuse(what, folder, std::string("cannot be checked: ") + std::strerror(errno));
+        const std::string parent = folderOf(folder);
+        if (!parent.empty()) {
+            std::error_code error;
+            std::filesystem::create_directories(parent, error);
+            if (error)
+                refuse(what, folder, "cannot be created: " + error.message());
+        }
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            refuse(what, folder, std::string("cannot be created: ") + std::strerror(errno));
+        // made by someone else in the meantime: it gets the same checks as any existing one
+        if (lstat(folder.c_str(), &info) != 0)
+            refuse(what, folder, std::string("cannot be checked: ") + std::strerror(errno));
+    }
+    if (S_ISLNK(info.st_mode))
+        refuse(what, folder, "is a link, not a folder");
+    if (!S_ISDIR(info.st_mode))
+        refuse(what, folder, "is not a folder");
+    if (info.st_uid != geteuid())
+        refuse(what, folder, "belongs to another user");
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        refuse(what, folder, "can be written by other users");
+}
+
+void appendPrivateLine(const std::string& path, std::string_view line, std::size_t rotateAt) {
+    const auto openLog = [&] {
+        const int fd = open(
+            path.c_str(),
+            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0)
+            refuse("the log", path, std::string("cannot be opened: ") + std::strerror(errno));
+        struct stat info {};
+        const bool checked = fstat(fd, &info) == 0;
+        if (!checked || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+            close(fd);
+            refuse("the log", path,
+                   checked ? "is not a regular file of the user's" : "cannot be checked");
+        }
+        return std::pair{fd, static_cast<std::size_t>(info.st_size)};
+    };
+    auto [fd, size] = openLog();
+    if (size > rotateAt) {
+        close(fd);
+        const std::string old = path + ".1";
+        if (rename(path.c_str(), old.c_str()) != 0)
+            refuse("the log", path, std::string("cannot be rotated: ") + std::strerror(errno));
+        fd = openLog().first;
+    }
+    std::string text(line);
+    text += '\n';
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const std::string why = n < 0 ? std::strerror(errno) : "nothing written";
+            close(fd);
+            refuse("the log", path, "cannot be written: " + why);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (close(fd) != 0)
+        refuse("the log", path, std::string("cannot be written: ") + std::strerror(errno));
+}
+
+#else // _WIN32: the user's own temporary folder is private to the user by its access rights
+
+void ensurePrivateFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        refuse("the temporary folder", folder, "cannot be created: " + error.message());
+    if (!std::filesystem::is_directory(folder, error))
+        refuse("the temporary folder", folder, "is not a folder");
+}
+
+void appendPrivateLine(const std::string& path, std::string_view line, std::size_t rotateAt) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error) &&
+        std::filesystem::file_size(path, error) > rotateAt && !error)
+        std::filesystem::rename(path, path + ".1", error);
+    std::ofstream log(path, std::ios::binary | std::ios::app);
+    if (log)
+        log << line << '\n';
+    log.flush();
+    if (!log)
+        refuse("the log", path, std::string("cannot be written: ") + std::strerror(errno));
+}
+
+#endif
+
+} // namespace pelox::platform
