@@ -111,9 +111,11 @@ TEST_F(VaskitTest, HandsHostileNamesOverAsOneArgumentByCommandMode) {
     };
     std::vector<Case> cases;
     for (const std::string& name : names) {
+        const bool option = name.starts_with('-'); // would pass for an option: a path, or refused
         cases.push_back({0, name, folder + "/" + name + ".rom", emu});
-        cases.push_back({1, name, name + ".rom", folder});
-        cases.push_back({2, name, name, folder});
+        cases.push_back({1, name, (option ? "./" : "") + name + ".rom", folder});
+        if (!option)
+            cases.push_back({2, name, name, folder});
         cases.push_back({3, name, folder + "/" + name, emu});
     }
     for (const Case& c : cases) {
@@ -131,6 +133,18 @@ TEST_F(VaskitTest, HandsHostileNamesOverAsOneArgumentByCommandMode) {
         EXPECT_EQ(record.peloxTmp, "PELOX_TMP=" + tmp);
     }
     expectNothingRanByAShell();
+}
+
+TEST_F(VaskitTest, ASetNameThatLooksLikeAnOptionIsRefused) {
+    root.write("roms/-listxml.zip", "");
+    useModel({"ZIP"}, 2);
+    chooseFile("-listxml.zip");
+    ASSERT_EQ(launch().outcome, Outcome::Started);
+    const ProgramRun run = runVaskit();
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("the set name -listxml starts with \"-\""), std::string::npos)
+        << run.output;
+    EXPECT_FALSE(exists(emulatorRecord()));
 }
 
 TEST_F(VaskitTest, OptionTextReachesTheEmulatorSplitAndUntouched) {

@@ -634,6 +634,41 @@ TEST_F(WindowTest, AFailedLaunchIsToldInAMessageBox) {
     box->accept();
 }
 
+TEST_F(WindowTest, EnterOpensTheHighlightedFolderAndStartsTheHighlightedRom) {
+    writeTwoEmulators();
+    home.makeFolder("alpha");
+    home.write("game.rom", "x");
+    home.write("vaskit", "not a program"); // GO gets as far as its message box
+    open();
+    auto& dir1 = child<QListView>("Dir1");
+    click(*dir1.viewport(), centreOfRow(dir1, rowNamed(dir1, "alpha")));
+    keyClick(dir1, Qt::Key_Return);
+    EXPECT_EQ(controls().Dir1.path(), home / "alpha");
+    doubleClick(*dir1.viewport(), centreOfRow(dir1, static_cast<int>(rowsOf(dir1).size()) - 2));
+    ASSERT_EQ(controls().Dir1.path(), home.path());
+    settle();
+
+    auto& file1 = child<QListView>("File1");
+    const std::vector<std::function<void()>> starts = {
+        [&] {
+            click(*file1.viewport(), centreOfRow(file1, 0));
+            keyClick(file1, Qt::Key_Enter);
+        },
+        [&] { doubleClick(*file1.viewport(), centreOfRow(file1, 0)); },
+    };
+    for (const auto& start : starts) {
+        testing::internal::CaptureStderr();
+        start();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(controls().File1.fileName(), "game.rom");
+        auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(box->text().toStdString().find("not an executable"), std::string::npos);
+        box->accept();
+        delete box;
+    }
+}
+
 TEST_F(WindowTest, EndingSavesOnceAndClosingSavesTwice) {
     struct Case {
         const char* how;

@@ -7,12 +7,21 @@
 #include "platform/process.h"
 #include "vaskit/failure.h"
 
+#include <array>
+#include <string_view>
+
 namespace pelox::vaskit {
 namespace {
 
 bool plainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && platform::lastComponent(name) == name;
 }
+
+#ifdef _WIN32
+constexpr std::array<std::string_view, 0> PackagedFolders{};
+#else
+constexpr std::array<std::string_view, 2> PackagedFolders{"/usr/games", "/usr/local/games"};
+#endif
 
 } // namespace
 
@@ -30,13 +39,23 @@ std::string findEmulator(const std::string& command, const std::string& emuFolde
             refused = " (" + path + " is not an executable program)";
         }
     }
-    std::string found = platform::findOnPath(platform::toLower(command));
-    if (found.empty())
-        found = platform::findOnPath(command);
-    if (found.empty())
-        throw Failure("no emulator program " + command + " in the emulator folder " + emuFolder +
-                      refused + " nor on PATH");
-    return found;
+    for (const std::string& name : {platform::toLower(command), command}) {
+        if (std::string found = platform::findOnPath(name); !found.empty())
+            return found;
+    }
+    // Packaged emulators live here, which not every user's PATH holds (root's does not).
+    for (const std::string_view folder : PackagedFolders) {
+        for (const std::string& name : {platform::toLower(command), command}) {
+            const std::string path = platform::joinPath(folder, name);
+            if (platform::isExecutableFile(path))
+                return path;
+        }
+    }
+    std::string where = " nor on PATH";
+    for (const std::string_view folder : PackagedFolders)
+        where += std::string(" nor in ") += folder;
+    throw Failure("no emulator program " + command + " in the emulator folder " + emuFolder +
+                  refused + where);
 }
 
 FoundRom findRom(const CommandFile& file, const std::string& romFolder) {

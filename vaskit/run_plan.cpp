@@ -67,13 +67,21 @@ RunPlan planRun(const CommandFile& file, const std::string& currentFolder) {
         plan.workingFolder = emuWorkingFolder;
         break;
     case 1:
+        // a name such as "-opt.gb" would be taken for an option: the same file by a path
         if (!placed)
-            plan.arguments.push_back(rom.name);
+            plan.arguments.push_back(rom.name.starts_with('-')
+                                         ? std::string(".") + platform::PathSeparator + rom.name
+                                         : rom.name);
         plan.workingFolder = romFolder;
         break;
     case 2:
-        if (!placed)
-            plan.arguments.push_back(withoutExtension(rom.name));
+        if (!placed) {
+            const std::string set = withoutExtension(rom.name);
+            if (set.starts_with('-'))
+                throw Failure("the set name " + set +
+                              " starts with \"-\": the emulator would take it as an option");
+            plan.arguments.push_back(set);
+        }
         plan.workingFolder = romFolder;
         break;
     default: // folder mode: the ROM is the folder found

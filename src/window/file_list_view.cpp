@@ -21,6 +21,12 @@ std::vector<ListingModel::Row> FileListView::readRows() const {
     return rows;
 }
 
+void FileListView::open(int row) {
+    control_.setListIndex(row);
+    if (openAction_)
+        openAction_();
+}
+
 bool FileListView::stillShown(const std::vector<ListingModel::Row>& shown) const {
     const std::vector<std::string>& names = control_.names();
     return std::equal(

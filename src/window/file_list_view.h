@@ -3,6 +3,8 @@
 #include "controls/controls.h"
 #include "window/listing_view.h"
 
+#include <functional>
+
 namespace pelox::window {
 
 // A file list: the names of its control; a click makes that file current.
@@ -10,15 +12,20 @@ class FileListView : public ListingView {
 public:
     FileListView(controls::FileList& control, QWidget* parent);
 
+    // What a double click or Enter on a file does after making it current.
+    void setOpenAction(std::function<void()> action) { openAction_ = std::move(action); }
+
 protected:
     std::vector<ListingModel::Row> readRows() const override;
     bool stillShown(const std::vector<ListingModel::Row>& shown) const override;
     int currentRow() const override { return control_.listIndex(); }
     void choose(int row) override { control_.setListIndex(row); }
+    void open(int row) override;
     std::string what() const override { return "file list " + objectName().toStdString(); }
 
 private:
     controls::FileList& control_;
+    std::function<void()> openAction_;
 };
 
 } // namespace pelox::window

@@ -2,6 +2,7 @@
 
 #include "window/report.h"
 
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -92,6 +93,17 @@ void ListingView::showEvent(QShowEvent* event) {
     QListView::showEvent(event);
     if (unread_)
         showNow();
+}
+
+void ListingView::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || event->modifiers() != Qt::NoModifier) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    if (currentIndex().isValid())
+        act(currentIndex().row(), &ListingView::open);
+    event->accept();
 }
 
 bool ListingView::rowStillShown() {

@@ -24,12 +24,13 @@ protected:
     virtual bool stillShown(const std::vector<ListingModel::Row>& shown) const {
         return readRows() == shown;
     }
-    virtual int currentRow() const = 0; // -1 for none
-    virtual void choose(int row) = 0;   // a click, or the keys moving the highlight
-    virtual void open(int row) { (void)row; }
-    virtual std::string what() const = 0; // for the error line
+    virtual int currentRow() const = 0;       // -1 for none
+    virtual void choose(int row) = 0;         // a click, or the keys moving the highlight
+    virtual void open(int row) { (void)row; } // a double click, or Enter on the highlight
+    virtual std::string what() const = 0;     // for the error line
 
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The row the user aimed at, when it is still the row the control has.

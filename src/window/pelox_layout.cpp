@@ -169,8 +169,9 @@ void Pelox::buildWindowControls() {
     setColours(*drive1, Black, Green);
     addListing<FolderListView>(w, twips_, "Dir1", controls_.Dir1, {60, 660, 2220, 3390}, Plain,
                                true);
-    addListing<FileListView>(w, twips_, "File1", controls_.File1, {2355, 345, 2325, 3630}, Fixed,
-                             true);
+    auto* file1 = addListing<FileListView>(w, twips_, "File1", controls_.File1,
+                                           {2355, 345, 2325, 3630}, Fixed, true);
+    file1->setOpenAction([this] { run("GO", &frontend::FrontEnd::launch); });
     addListing<FileListView>(w, twips_, "File2", controls_.File2, {7425, 5550, 120, 225}, Plain,
                              false);
 
