@@ -1,17 +1,31 @@
 #include "platform/folders.h"
 #include "platform/names.h"
 #include "platform/platform_error.h"
+#include "platform/process.h"
 #include "platform/safe_write.h"
 #include "platform/texts.h"
 #include "platform/volumes.h"
 #include "platform/wildcard.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sched.h>
+#include <sstream>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace pelox::platform;
+using pelox::test::InFolder;
 using pelox::test::readFile;
 using pelox::test::TempFolder;
 
@@ -118,6 +132,64 @@ TEST(SafeWrite, ReplacesWholeAndKeepsThePermissions) {
     EXPECT_EQ(listFiles(folder.path(), Pattern("*")), (std::vector<std::string>{"file.txt"}));
 }
 
+TEST(SafeWrite, ANewFileTakesTheUmask) {
+    TempFolder folder;
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+        const mode_t previous = umask(mask);
+        const std::string path = folder / ("new-" + std::to_string(mask));
+        replaceFile(path, "x");
+        umask(previous);
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+    }
+}
+
+TEST(SafeWrite, WritesEveryByteUnderAnyName) {
+    TempFolder folder;
+    std::string content(256 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7 % 251);
+    const std::vector<std::string> names = {"plain.ini", "not utf-8 \xff\xfe.ini",
+                                            std::string(250, 'n'), "new\nline"};
+    for (const std::string& name : names) {
+        replaceFile(folder / name, content);
+        EXPECT_EQ(readFile(folder / name), content) << name;
+    }
+    InFolder inside(folder.path());
+    replaceFile("relative.ini", "short");
+    EXPECT_EQ(readFile(folder / "relative.ini"), "short");
+
+    std::vector<std::string> expected = names;
+    expected.push_back("relative.ini");
+    std::sort(expected.begin(), expected.end(),
+              [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
+    // no hidden temporary file is left either
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end(),
+              [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
+    EXPECT_EQ(found, expected);
+}
+
+TEST(SafeWrite, WritesThroughALinkAndKeepsTheLink) {
+    TempFolder folder;
+    const std::string real = folder.write("shared/pelox.ini", "old");
+    chmod(real.c_str(), 0640);
+    std::filesystem::create_symlink("shared/pelox.ini", folder / "pelox.ini");
+    replaceFile(folder / "pelox.ini", "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "pelox.ini"));
+    EXPECT_EQ(readFile(real), "new");
+    struct stat info {};
+    ASSERT_EQ(stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    // a link to nothing yet makes its file
+    std::filesystem::create_symlink("shared/fresh.ini", folder / "fresh.ini");
+    replaceFile(folder / "fresh.ini", "made");
+    EXPECT_EQ(readFile(folder / "shared/fresh.ini"), "made");
+}
+
 TEST(SafeWrite, RefusesReadOnlyPlacesAndFolders) {
     TempFolder folder;
     const std::string locked = folder.write("locked.txt", "old");
@@ -133,3 +205,4 @@ TEST(Texts, TemporaryFolderAndLauncher) {
     EXPECT_EQ(launcherFileName(), "vaskit");
     EXPECT_EQ(driveTextOf("/roms/gb"), "/roms/gb");
 }
+
