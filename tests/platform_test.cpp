@@ -206,3 +206,92 @@ TEST(Texts, TemporaryFolderAndLauncher) {
     EXPECT_EQ(driveTextOf("/roms/gb"), "/roms/gb");
 }
 
+
+namespace {
+
+bool appears(const std::string& path) {
+    for (int i = 0; i < 1000 && !pelox::test::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return pelox::test::exists(path);
+}
+
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// No child is left for us to reap: the started program is not ours.
+bool noChildLeft() {
+    return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+} // namespace
+
+TEST(StartDetached, StartsTheProgramAloneInItsFolder) {
+    TempFolder folder;
+    const std::string work = folder.makeFolder("work folder");
+    // What the program saw: its folder, its argument count, its session, its parent, and whether
+    // the file made once startDetached has returned appeared while it waited.
+    const std::string program = folder.write(
+        "bin/report",
+        "#!/bin/sh\n"
+        "read -r pid name state parent group session rest </proc/$$/stat\n"
+        "n=0\n"
+        "while [ ! -e \"$0.go\" ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\n"
+        "[ -e \"$0.go\" ] && went=went || went=waited\n"
+        "printf '%s\\n' \"$(pwd)\" $# $session $parent $went >\"$0.part\"\n"
+        "mv \"$0.part\" \"$0.out\"\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const InFolder inBin(folder / "bin");
+    for (const std::string& name : {program, std::string("report")}) {
+        const std::size_t descriptors = openDescriptors();
+        ASSERT_EQ(startDetached(name, work), "") << name;
+        folder.write("bin/report.go", "");
+        EXPECT_TRUE(noChildLeft()) << name;
+        EXPECT_EQ(openDescriptors(), descriptors) << name;
+        ASSERT_TRUE(appears(program + ".out")) << name;
+        std::istringstream seen(readFile(program + ".out"));
+        std::string folderSeen, arguments, session, parent, went;
+        std::getline(seen, folderSeen);
+        seen >> arguments >> session >> parent >> went;
+        EXPECT_EQ(folderSeen, work) << name;
+        EXPECT_EQ(arguments, "0") << name;
+        EXPECT_NE(session, std::to_string(getsid(0))) << name;
+        EXPECT_NE(parent, std::to_string(getpid())) << name;
+        EXPECT_EQ(went, "went") << name << ": startDetached waited for the program to end";
+        std::filesystem::remove(program + ".out");
+        std::filesystem::remove(program + ".go");
+    }
+}
+
+TEST(StartDetached, SaysWhyAProgramCouldNotStart) {
+    TempFolder folder;
+    const std::string work = folder.makeFolder("work");
+    const auto executable = [&](const char* name, const char* content) {
+        const std::string path = folder.write(name, content);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path;
+    };
+    const std::string script = executable("script", "#!/bin/sh\n");
+    struct Case {
+        std::string program, folder, reason;
+    };
+    const Case cases[] = {
+        {folder.write("plain.txt", "#!/bin/sh\n"), work, "is not an executable program"},
+        {folder / "missing", work, "is not an executable program"},
+        {work, work, "is not an executable program"},
+        {executable("garbage", "\x01\x02 no program"), work, std::strerror(ENOEXEC)},
+        {executable("orphan", "#!/no/such/shell\n"), work, std::strerror(ENOENT)},
+        {script, folder / "gone",
+         "cannot change to the folder " + folder / "gone" + ": " + std::strerror(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        const std::size_t descriptors = openDescriptors();
+        const std::string why = startDetached(c.program, c.folder);
+        EXPECT_TRUE(why.starts_with(c.program) || why.starts_with("could not start " + c.program))
+            << why;
+        EXPECT_TRUE(why.ends_with(c.reason)) << why;
+        EXPECT_TRUE(noChildLeft()) << c.program;
+        EXPECT_EQ(openDescriptors(), descriptors) << c.program;
+    }
+}
