@@ -201,11 +201,81 @@ TEST(SafeWrite, RefusesReadOnlyPlacesAndFolders) {
 }
 
 TEST(Texts, TemporaryFolderAndLauncher) {
-    EXPECT_TRUE(temporaryFolderText().ends_with("/peloxtmp"));
+    const std::string temporary = temporaryFolderText();
+    EXPECT_TRUE(temporary.starts_with("/")) << temporary;
+    EXPECT_TRUE(lastComponent(temporary).starts_with("pelox")) << temporary;
     EXPECT_EQ(launcherFileName(), "vaskit");
     EXPECT_EQ(driveTextOf("/roms/gb"), "/roms/gb");
 }
 
+namespace {
+
+// Sets (or, given nothing, clears) a variable for the lifetime of the object.
+class Variable {
+public:
+    Variable(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        set(value);
+    }
+    ~Variable() { set(old_); }
+    Variable(const Variable&) = delete;
+    Variable& operator=(const Variable&) = delete;
+
+private:
+    void set(const std::optional<std::string>& value) {
+        if (value)
+            setenv(name_, value->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
+TEST(Texts, TheTemporaryFolderIsTheUsersOwn) {
+    TempFolder folder;
+    const std::string runtime = folder.makeFolder("runtime");
+    const std::string system = folder.makeFolder("system tmp");
+    std::filesystem::create_directory_symlink(runtime, folder / "runtime link");
+    std::filesystem::create_directory_symlink(system, folder / "system link");
+    // Another user's folder: one given away where we may, else one of the administrator's.
+    std::string others = folder.makeFolder("others");
+    if (geteuid() != 0 || chown(others.c_str(), 4321, static_cast<gid_t>(-1)) != 0)
+        others = "/usr";
+    const std::string own = "/peloxtmp-" + std::to_string(geteuid());
+    using Text = std::optional<std::string>;
+    struct Case {
+        const char* what;
+        Text runtime, system;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"own runtime folder", runtime, system, runtime + "/pelox"},
+        {"runtime folder with slashes after it", runtime + "//", {}, runtime + "/pelox"},
+        {"no runtime folder", {}, system, system + own},
+        {"empty runtime folder", "", system, system + own},
+        {"missing runtime folder", folder / "gone", system, system + own},
+        {"runtime folder through a link", folder / "runtime link", system, system + own},
+        {"relative runtime folder", "runtime", system, system + own},
+        {"someone else's runtime folder", others, system, system + own},
+        {"no system folder", {}, {}, "/tmp" + own},
+        {"stale system folder", {}, folder / "gone", "/tmp" + own},
+        {"relative system folder", {}, "system tmp", "/tmp" + own},
+        {"system folder at the root", {}, "/", "/tmp" + own},
+        {"empty system folder", {}, "", "/tmp" + own},
+        {"system folder with a slash after it", {}, system + "/", system + own},
+        {"system folder through a link", {}, folder / "system link", folder / "system link" + own},
+    };
+    InFolder inside(folder.path()); // where the relative names would be found
+    for (const Case& c : cases) {
+        const Variable xdg("XDG_RUNTIME_DIR", c.runtime);
+        const Variable tmpdir("TMPDIR", c.system);
+        EXPECT_EQ(temporaryFolderText(), c.expected) << c.what;
+    }
+}
 
 namespace {
 

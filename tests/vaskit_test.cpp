@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 namespace pelox::test {
 namespace {
@@ -58,7 +60,9 @@ protected:
                          std::vector<std::pair<std::string, std::string>> environment = {},
                          const std::string& folder = {}) {
         std::remove(emulatorRecord().c_str());
-        environment.emplace_back("TMPDIR", root.path()); // the default log stays in the tree
+        // the default log stays in the tree: no runtime folder, the tree as the system's
+        environment.emplace_back("XDG_RUNTIME_DIR", "");
+        environment.emplace_back("TMPDIR", root.path());
         return runProgram(VASKIT_PATH, arguments, folder.empty() ? home : folder, environment);
     }
 
@@ -192,7 +196,8 @@ TEST_F(VaskitTest, CreatesTheTemporaryFolderAndLogsEachRun) {
               std::string::npos)
         << log;
     // pelox.cmd unreadable: the default temporary folder takes the line
-    const std::string fallback = readFile(root / "peloxtmp/vaskit.log");
+    const std::string fallback =
+        readFile(root / ("peloxtmp-" + std::to_string(geteuid()) + "/vaskit.log"));
     EXPECT_NE(fallback.find("nothing run: "), std::string::npos) << fallback;
     EXPECT_NE(fallback.find("is empty"), std::string::npos) << fallback;
 }
