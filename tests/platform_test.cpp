@@ -119,6 +119,74 @@ TEST(Volumes, TheRootComesFirstAndTheLongestRootWins) {
     EXPECT_EQ(volumeOf("", table), -1);
 }
 
+// Each case mounts in a mount namespace of this test's own: no other test sees the mounts.
+class MountedVolumes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "mounting needs root";
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+            GTEST_SKIP() << "no mount namespace of our own: " << std::strerror(errno);
+    }
+
+    void TearDown() override {
+        for (auto point = mounted_.rbegin(); point != mounted_.rend(); ++point)
+            umount2(point->c_str(), MNT_DETACH);
+    }
+
+    // Where the mount is made, or why not.
+    std::string mountOn(const std::string& point, const char* source, const char* type,
+                        unsigned long flags = 0) {
+        if (mount(source, point.c_str(), type, flags, type ? "size=64k" : nullptr) != 0)
+            return std::strerror(errno);
+        mounted_.push_back(point);
+        return {};
+    }
+
+    TempFolder folder_;
+    std::vector<std::string> mounted_;
+};
+
+TEST_F(MountedVolumes, ListsEveryMountPointAsWrittenInNameOrder) {
+    // The kernel escapes the blank, tab, new line and backslash; other bytes stand as they are.
+    const std::vector<std::string> names = {"b disk",    "A disk",      "tab\there",
+                                            "new\nline", "back\\slash", "latin-\xe9"};
+    std::vector<std::string> points;
+    for (const std::string& name : names) {
+        points.push_back(folder_.makeFolder(name));
+        ASSERT_EQ(mountOn(points.back(), "tmpfs", "tmpfs"), "") << name;
+    }
+    const std::vector<std::string> volumes = mountedVolumes();
+    ASSERT_FALSE(volumes.empty());
+    EXPECT_EQ(volumes.front(), "/");
+    std::vector<std::string> ours;
+    std::copy_if(volumes.begin(), volumes.end(), std::back_inserter(ours),
+                 [&](const std::string& volume) { return volume.starts_with(folder_.path()); });
+    std::sort(points.begin(), points.end(),
+              [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
+    EXPECT_EQ(ours, points);
+}
+
+TEST_F(MountedVolumes, LeavesOutFilesAndSystemFileSystems) {
+    const std::string file = folder_.write("hosts", "");
+    ASSERT_EQ(mountOn(file, folder_.write("other hosts", "").c_str(), nullptr, MS_BIND), "");
+    const std::string kernel = folder_.makeFolder("kernel view");
+    const std::string proc = mountOn(kernel, "proc", "proc");
+    const std::string user = folder_.makeFolder("user files");
+    ASSERT_EQ(mountOn(user, "tmpfs", "tmpfs"), "");
+
+    const std::vector<std::string> volumes = mountedVolumes();
+    const auto listed = [&](const std::string& path) {
+        return std::find(volumes.begin(), volumes.end(), path) != volumes.end();
+    };
+    EXPECT_TRUE(listed(user));
+    EXPECT_FALSE(listed(file));
+    if (proc.empty()) {
+        EXPECT_FALSE(listed(kernel));
+    }
+    EXPECT_EQ(std::count(volumes.begin(), volumes.end(), "/"), 1);
+}
+
 TEST(SafeWrite, ReplacesWholeAndKeepsThePermissions) {
     TempFolder folder;
     const std::string path = folder.write("file.txt", "old");
