@@ -119,8 +119,13 @@ TEST_P(FullDisk, KeepsTheOldFileWhole) {
 
     const std::string content(c.size, 'n');
     if (c.writer == Writer::ReplaceFile) {
-        EXPECT_THROW(pelox::platform::replaceFile(path(Target), content),
-                     pelox::platform::PlatformError);
+        try {
+            pelox::platform::replaceFile(path(Target), content);
+            ADD_FAILURE() << "the save went through";
+        } catch (const pelox::platform::PlatformError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "cannot write " + path(Target) + ": " + std::strerror(ENOSPC));
+        }
     } else {
         pelox::textfiles::LineWriter writer(path(Target));
         writer.writeText(content);
@@ -142,7 +147,8 @@ TEST_P(FullDisk, KeepsTheOldFileWhole) {
     EXPECT_EQ(names(), std::set<std::string>{Target});
 }
 
-// The small cases fit QSaveFile's buffer, so they fail only when it is flushed at the end.
+// On a full disk the first byte is refused; the others fail part-way, with some of the file
+// already written.
 const Case Cases[] = {
     {"ReplaceFileOnFullDisk", Writer::ReplaceFile, 0, 64 * 1024},
     {"ReplaceFileOneByteOnFullDisk", Writer::ReplaceFile, 0, 1},

@@ -1,17 +1,31 @@
 #include "platform/folders.h"
 #include "platform/names.h"
 #include "platform/platform_error.h"
+#include "platform/process.h"
 #include "platform/safe_write.h"
 #include "platform/texts.h"
 #include "platform/volumes.h"
 #include "platform/wildcard.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sched.h>
+#include <sstream>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace pelox::platform;
+using pelox::test::InFolder;
 using pelox::test::readFile;
 using pelox::test::TempFolder;
 
@@ -105,6 +119,74 @@ TEST(Volumes, TheRootComesFirstAndTheLongestRootWins) {
     EXPECT_EQ(volumeOf("", table), -1);
 }
 
+// Each case mounts in a mount namespace of this test's own: no other test sees the mounts.
+class MountedVolumes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "mounting needs root";
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+            GTEST_SKIP() << "no mount namespace of our own: " << std::strerror(errno);
+    }
+
+    void TearDown() override {
+        for (auto point = mounted_.rbegin(); point != mounted_.rend(); ++point)
+            umount2(point->c_str(), MNT_DETACH);
+    }
+
+    // Where the mount is made, or why not.
+    std::string mountOn(const std::string& point, const char* source, const char* type,
+                        unsigned long flags = 0) {
+        if (mount(source, point.c_str(), type, flags, type ? "size=64k" : nullptr) != 0)
+            return std::strerror(errno);
+        mounted_.push_back(point);
+        return {};
+    }
+
+    TempFolder folder_;
+    std::vector<std::string> mounted_;
+};
+
+TEST_F(MountedVolumes, ListsEveryMountPointAsWrittenInNameOrder) {
+    // The kernel escapes the blank, tab, new line and backslash; other bytes stand as they are.
+    const std::vector<std::string> names = {"b disk",    "A disk",      "tab\there",
+                                            "new\nline", "back\\slash", "latin-\xe9"};
+    std::vector<std::string> points;
+    for (const std::string& name : names) {
+        points.push_back(folder_.makeFolder(name));
+        ASSERT_EQ(mountOn(points.back(), "tmpfs", "tmpfs"), "") << name;
+    }
+    const std::vector<std::string> volumes = mountedVolumes();
+    ASSERT_FALSE(volumes.empty());
+    EXPECT_EQ(volumes.front(), "/");
+    std::vector<std::string> ours;
+    std::copy_if(volumes.begin(), volumes.end(), std::back_inserter(ours),
+                 [&](const std::string& volume) { return volume.starts_with(folder_.path()); });
+    std::sort(points.begin(), points.end(),
+              [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
+    EXPECT_EQ(ours, points);
+}
+
+TEST_F(MountedVolumes, LeavesOutFilesAndSystemFileSystems) {
+    const std::string file = folder_.write("hosts", "");
+    ASSERT_EQ(mountOn(file, folder_.write("other hosts", "").c_str(), nullptr, MS_BIND), "");
+    const std::string kernel = folder_.makeFolder("kernel view");
+    const std::string proc = mountOn(kernel, "proc", "proc");
+    const std::string user = folder_.makeFolder("user files");
+    ASSERT_EQ(mountOn(user, "tmpfs", "tmpfs"), "");
+
+    const std::vector<std::string> volumes = mountedVolumes();
+    const auto listed = [&](const std::string& path) {
+        return std::find(volumes.begin(), volumes.end(), path) != volumes.end();
+    };
+    EXPECT_TRUE(listed(user));
+    EXPECT_FALSE(listed(file));
+    if (proc.empty()) {
+        EXPECT_FALSE(listed(kernel));
+    }
+    EXPECT_EQ(std::count(volumes.begin(), volumes.end(), "/"), 1);
+}
+
 TEST(SafeWrite, ReplacesWholeAndKeepsThePermissions) {
     TempFolder folder;
     const std::string path = folder.write("file.txt", "old");
@@ -118,6 +200,64 @@ TEST(SafeWrite, ReplacesWholeAndKeepsThePermissions) {
     EXPECT_EQ(listFiles(folder.path(), Pattern("*")), (std::vector<std::string>{"file.txt"}));
 }
 
+TEST(SafeWrite, ANewFileTakesTheUmask) {
+    TempFolder folder;
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+        const mode_t previous = umask(mask);
+        const std::string path = folder / ("new-" + std::to_string(mask));
+        replaceFile(path, "x");
+        umask(previous);
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+    }
+}
+
+TEST(SafeWrite, WritesEveryByteUnderAnyName) {
+    TempFolder folder;
+    std::string content(256 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7 % 251);
+    const std::vector<std::string> names = {"plain.ini", "not utf-8 \xff\xfe.ini",
+                                            std::string(250, 'n'), "new\nline"};
+    for (const std::string& name : names) {
+        replaceFile(folder / name, content);
+        EXPECT_EQ(readFile(folder / name), content) << name;
+    }
+    InFolder inside(folder.path());
+    replaceFile("relative.ini", "short");
+    EXPECT_EQ(readFile(folder / "relative.ini"), "short");
+
+    std::vector<std::string> expected = names;
+    expected.push_back("relative.ini");
+    std::sort(expected.begin(), expected.end(),
+              [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
+    // no hidden temporary file is left either
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end(),
+              [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
+    EXPECT_EQ(found, expected);
+}
+
+TEST(SafeWrite, WritesThroughALinkAndKeepsTheLink) {
+    TempFolder folder;
+    const std::string real = folder.write("shared/pelox.ini", "old");
+    chmod(real.c_str(), 0640);
+    std::filesystem::create_symlink("shared/pelox.ini", folder / "pelox.ini");
+    replaceFile(folder / "pelox.ini", "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "pelox.ini"));
+    EXPECT_EQ(readFile(real), "new");
+    struct stat info {};
+    ASSERT_EQ(stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    // a link to nothing yet makes its file
+    std::filesystem::create_symlink("shared/fresh.ini", folder / "fresh.ini");
+    replaceFile(folder / "fresh.ini", "made");
+    EXPECT_EQ(readFile(folder / "shared/fresh.ini"), "made");
+}
+
 TEST(SafeWrite, RefusesReadOnlyPlacesAndFolders) {
     TempFolder folder;
     const std::string locked = folder.write("locked.txt", "old");
@@ -129,7 +269,167 @@ TEST(SafeWrite, RefusesReadOnlyPlacesAndFolders) {
 }
 
 TEST(Texts, TemporaryFolderAndLauncher) {
-    EXPECT_TRUE(temporaryFolderText().ends_with("/peloxtmp"));
+    const std::string temporary = temporaryFolderText();
+    EXPECT_TRUE(temporary.starts_with("/")) << temporary;
+    EXPECT_TRUE(lastComponent(temporary).starts_with("pelox")) << temporary;
     EXPECT_EQ(launcherFileName(), "vaskit");
     EXPECT_EQ(driveTextOf("/roms/gb"), "/roms/gb");
+}
+
+namespace {
+
+// Sets (or, given nothing, clears) a variable for the lifetime of the object.
+class Variable {
+public:
+    Variable(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        set(value);
+    }
+    ~Variable() { set(old_); }
+    Variable(const Variable&) = delete;
+    Variable& operator=(const Variable&) = delete;
+
+private:
+    void set(const std::optional<std::string>& value) {
+        if (value)
+            setenv(name_, value->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
+TEST(Texts, TheTemporaryFolderIsTheUsersOwn) {
+    TempFolder folder;
+    const std::string runtime = folder.makeFolder("runtime");
+    const std::string system = folder.makeFolder("system tmp");
+    std::filesystem::create_directory_symlink(runtime, folder / "runtime link");
+    std::filesystem::create_directory_symlink(system, folder / "system link");
+    // Another user's folder: one given away where we may, else one of the administrator's.
+    std::string others = folder.makeFolder("others");
+    if (geteuid() != 0 || chown(others.c_str(), 4321, static_cast<gid_t>(-1)) != 0)
+        others = "/usr";
+    const std::string own = "/peloxtmp-" + std::to_string(geteuid());
+    using Text = std::optional<std::string>;
+    struct Case {
+        const char* what;
+        Text runtime, system;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"own runtime folder", runtime, system, runtime + "/pelox"},
+        {"runtime folder with slashes after it", runtime + "//", {}, runtime + "/pelox"},
+        {"no runtime folder", {}, system, system + own},
+        {"empty runtime folder", "", system, system + own},
+        {"missing runtime folder", folder / "gone", system, system + own},
+        {"runtime folder through a link", folder / "runtime link", system, system + own},
+        {"relative runtime folder", "runtime", system, system + own},
+        {"someone else's runtime folder", others, system, system + own},
+        {"no system folder", {}, {}, "/tmp" + own},
+        {"stale system folder", {}, folder / "gone", "/tmp" + own},
+        {"relative system folder", {}, "system tmp", "/tmp" + own},
+        {"system folder at the root", {}, "/", "/tmp" + own},
+        {"empty system folder", {}, "", "/tmp" + own},
+        {"system folder with a slash after it", {}, system + "/", system + own},
+        {"system folder through a link", {}, folder / "system link", folder / "system link" + own},
+    };
+    InFolder inside(folder.path()); // where the relative names would be found
+    for (const Case& c : cases) {
+        const Variable xdg("XDG_RUNTIME_DIR", c.runtime);
+        const Variable tmpdir("TMPDIR", c.system);
+        EXPECT_EQ(temporaryFolderText(), c.expected) << c.what;
+    }
+}
+
+namespace {
+
+bool appears(const std::string& path) {
+    for (int i = 0; i < 1000 && !pelox::test::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return pelox::test::exists(path);
+}
+
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// No child is left for us to reap: the started program is not ours.
+bool noChildLeft() {
+    return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+} // namespace
+
+TEST(StartDetached, StartsTheProgramAloneInItsFolder) {
+    TempFolder folder;
+    const std::string work = folder.makeFolder("work folder");
+    // What the program saw: its folder, its argument count, its session, its parent, and whether
+    // the file made once startDetached has returned appeared while it waited.
+    const std::string program = folder.write(
+        "bin/report",
+        "#!/bin/sh\n"
+        "read -r pid name state parent group session rest </proc/$$/stat\n"
+        "n=0\n"
+        "while [ ! -e \"$0.go\" ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\n"
+        "[ -e \"$0.go\" ] && went=went || went=waited\n"
+        "printf '%s\\n' \"$(pwd)\" $# $session $parent $went >\"$0.part\"\n"
+        "mv \"$0.part\" \"$0.out\"\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const InFolder inBin(folder / "bin");
+    for (const std::string& name : {program, std::string("report")}) {
+        const std::size_t descriptors = openDescriptors();
+        ASSERT_EQ(startDetached(name, work), "") << name;
+        folder.write("bin/report.go", "");
+        EXPECT_TRUE(noChildLeft()) << name;
+        EXPECT_EQ(openDescriptors(), descriptors) << name;
+        ASSERT_TRUE(appears(program + ".out")) << name;
+        std::istringstream seen(readFile(program + ".out"));
+        std::string folderSeen, arguments, session, parent, went;
+        std::getline(seen, folderSeen);
+        seen >> arguments >> session >> parent >> went;
+        EXPECT_EQ(folderSeen, work) << name;
+        EXPECT_EQ(arguments, "0") << name;
+        EXPECT_NE(session, std::to_string(getsid(0))) << name;
+        EXPECT_NE(parent, std::to_string(getpid())) << name;
+        EXPECT_EQ(went, "went") << name << ": startDetached waited for the program to end";
+        std::filesystem::remove(program + ".out");
+        std::filesystem::remove(program + ".go");
+    }
+}
+
+TEST(StartDetached, SaysWhyAProgramCouldNotStart) {
+    TempFolder folder;
+    const std::string work = folder.makeFolder("work");
+    const auto executable = [&](const char* name, const char* content) {
+        const std::string path = folder.write(name, content);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path;
+    };
+    const std::string script = executable("script", "#!/bin/sh\n");
+    struct Case {
+        std::string program, folder, reason;
+    };
+    const Case cases[] = {
+        {folder.write("plain.txt", "#!/bin/sh\n"), work, "is not an executable program"},
+        {folder / "missing", work, "is not an executable program"},
+        {work, work, "is not an executable program"},
+        {executable("garbage", "\x01\x02 no program"), work, std::strerror(ENOEXEC)},
+        {executable("orphan", "#!/no/such/shell\n"), work, std::strerror(ENOENT)},
+        {script, folder / "gone",
+         "cannot change to the folder " + folder / "gone" + ": " + std::strerror(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        const std::size_t descriptors = openDescriptors();
+        const std::string why = startDetached(c.program, c.folder);
+        EXPECT_TRUE(why.starts_with(c.program) || why.starts_with("could not start " + c.program))
+            << why;
+        EXPECT_TRUE(why.ends_with(c.reason)) << why;
+        EXPECT_TRUE(noChildLeft()) << c.program;
+        EXPECT_EQ(openDescriptors(), descriptors) << c.program;
+    }
 }

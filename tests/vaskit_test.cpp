@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,7 +66,9 @@ protected:
                          std::vector<std::pair<std::string, std::string>> environment = {},
                          const std::string& folder = {}) {
         std::remove(emulatorRecord().c_str());
-        environment.emplace_back("TMPDIR", root.path()); // the default log stays in the tree
+        // the default log stays in the tree: no runtime folder, the tree as the system's
+        environment.emplace_back("XDG_RUNTIME_DIR", "");
+        environment.emplace_back("TMPDIR", root.path());
         return runProgram(VASKIT_PATH, arguments, folder.empty() ? home : folder, environment);
     }
 
@@ -213,7 +216,8 @@ TEST_F(VaskitTest, CreatesTheTemporaryFolderAndLogsEachRun) {
               std::string::npos)
         << log;
     // pelox.cmd unreadable: the default temporary folder takes the line
-    const std::string fallback = readFile(root / "peloxtmp/vaskit.log");
+    const std::string fallback =
+        readFile(root / ("peloxtmp-" + std::to_string(geteuid()) + "/vaskit.log"));
     EXPECT_NE(fallback.find("nothing run: "), std::string::npos) << fallback;
     EXPECT_NE(fallback.find("is empty"), std::string::npos) << fallback;
 }
@@ -317,7 +321,8 @@ TEST_F(VaskitTest, KeepsItsFolderAndLogPrivateAndTheLogShort) {
     EXPECT_TRUE(second.ends_with(" [cut]\n")) << second;
 
     // past 1 MiB the log moves aside and starts again
-    root.write("tmp/peloxtmp/vaskit.log", std::string(1024 * 1024 + 1, 'x') + "\n");
+    root.write(tmp.substr(root.path().size() + 1) + "/vaskit.log",
+               std::string(1024 * 1024 + 1, 'x') + "\n");
     launchAndRun();
     EXPECT_EQ(std::filesystem::file_size(tmp + "/vaskit.log.1"), 1024u * 1024u + 2u);
     log = readFile(tmp + "/vaskit.log");

@@ -31,10 +31,6 @@ bool isSeparator(char c) {
 #endif
 }
 
-[[noreturn]] void fail(const std::string& what, const std::string& path) {
-    throw PlatformError(what + " " + path + ": " + std::strerror(errno));
-}
-
 void sortByName(std::vector<std::string>& names) {
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
@@ -45,6 +41,10 @@ bool hidden(const char* name) {
 }
 
 #ifndef _WIN32
+[[noreturn]] void fail(const std::string& what, const std::string& path) {
+    throw PlatformError(what + " " + path + ": " + std::strerror(errno));
+}
+
 enum class Kind { File, Folder, Other };
 
 // d_type answers for nearly every entry; only links and file systems without it need a stat.

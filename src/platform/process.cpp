@@ -1,20 +1,25 @@
 #include "platform/process.h"
 
 #include "platform/folders.h"
+#include "platform/windows_reason.h"
 
-#include <QFile>
-#include <QProcess>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
+#include <direct.h>
 #include <process.h>
 #include <windows.h>
 #else
 #include <climits>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 #endif
 
 namespace pelox::platform {
@@ -41,6 +46,59 @@ std::string quoteArgument(const std::string& argument) {
     quoted += '"';
     return quoted;
 }
+
+#else
+
+// What the child sends back through the pipe when the program could not be started; the pipe
+// closes unread when exec succeeds.
+struct StartFailure {
+    enum Step : int { Fork, ChangeFolder, Exec } step;
+    int error;
+};
+
+// The functions below run between fork and exec, where a threaded program's child may take no
+// lock: async-signal-safe calls only.
+void sendFailure(int fd, StartFailure::Step step) {
+    const StartFailure failure{step, errno};
+    while (write(fd, &failure, sizeof failure) < 0 && errno == EINTR) {
+    }
+}
+
+// Our handlers must not run in the child before exec, and a SIGPIPE we ignore must not stay
+// ignored in the program; the mask goes back to the caller's.
+void resetSignals(const sigset_t& callerMask) {
+    for (int number = 1; number < NSIG; ++number) {
+        struct sigaction action {};
+        if (sigaction(number, nullptr, &action) != 0)
+            continue;
+        if (action.sa_handler != SIG_DFL && (action.sa_handler != SIG_IGN || number == SIGPIPE)) {
+            action.sa_handler = SIG_DFL;
+            action.sa_flags = 0;
+            sigaction(number, &action, nullptr);
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
+}
+
+[[noreturn]] void runGrandchild(int report, const char* program, char* const argv[],
+                                const char* folder, const sigset_t& callerMask) {
+    setsid();
+    const pid_t grandchild = fork();
+    if (grandchild != 0) {
+        if (grandchild < 0)
+            sendFailure(report, StartFailure::Fork);
+        _exit(0); // the grandchild is now init's to reap
+    }
+    resetSignals(callerMask);
+    if (chdir(folder) != 0) {
+        sendFailure(report, StartFailure::ChangeFolder);
+        _exit(127);
+    }
+    execve(program, argv, environ);
+    sendFailure(report, StartFailure::Exec);
+    _exit(127);
+}
+
 #endif
 
 } // namespace
@@ -97,10 +155,81 @@ std::string findOnPath(const std::string& name) {
 std::string startDetached(const std::string& program, const std::string& workingFolder) {
     if (!isExecutableFile(program))
         return program + " is not an executable program";
-    if (!QProcess::startDetached(QFile::decodeName(program.c_str()), {},
-                                 QFile::decodeName(workingFolder.c_str())))
-        return "could not start " + program;
+#ifdef _WIN32
+    // A console of its own, so the show flag has a window to maximise and bring to the front.
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWMAXIMIZED;
+    PROCESS_INFORMATION started{};
+    std::string commandLine = quoteArgument(program);
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        CREATE_NEW_CONSOLE | CREATE_NEW_PROCESS_GROUP, nullptr,
+                        workingFolder.c_str(), &startup, &started))
+        return "could not start " + program + ": " + windowsReason(GetLastError());
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
     return {};
+#else
+    // Everything the child uses is made before fork. The child changes folder before exec, so a
+    // relative name is made absolute here, where it was checked.
+    std::string executable = program;
+    if (!executable.starts_with('/')) {
+        try {
+            executable = joinPath(currentFolder(), program);
+        } catch (const std::exception& error) {
+            return "could not start " + program + ": " + error.what();
+        }
+    }
+    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return "could not start " + program + ": " + std::strerror(errno);
+    sigset_t all, callerMask;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &callerMask);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        runGrandchild(report[1], executable.c_str(), argv, workingFolder.c_str(), callerMask);
+    }
+    const int forkError = errno;
+    pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
+    close(report[1]);
+    if (child < 0) {
+        close(report[0]);
+        return "could not start " + program + ": " + std::strerror(forkError);
+    }
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+
+    StartFailure failure{};
+    std::size_t received = 0;
+    while (received < sizeof failure) {
+        const ssize_t got = read(report[0], reinterpret_cast<char*>(&failure) + received,
+                                 sizeof failure - received);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        received += static_cast<std::size_t>(got);
+    }
+    close(report[0]);
+    if (received == 0)
+        return {};
+    if (received < sizeof failure)
+        return "could not start " + program;
+    const std::string reason = std::strerror(failure.error);
+    switch (failure.step) {
+    case StartFailure::ChangeFolder:
+        return "could not start " + program + ": cannot change to the folder " + workingFolder +
+               ": " + reason;
+    case StartFailure::Fork:
+    case StartFailure::Exec:
+        break;
+    }
+    return "could not start " + program + ": " + reason;
+#endif
 }
 
 std::string runInPlace(const std::string& program, const std::vector<std::string>& arguments,

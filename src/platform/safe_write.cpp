@@ -2,13 +2,18 @@
 
 #include "platform/folders.h"
 #include "platform/platform_error.h"
+#include "platform/windows_reason.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <climits>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -16,13 +21,115 @@
 namespace pelox::platform {
 namespace {
 
+// Enough random letters that another program cannot guess the temporary name in advance.
+std::string randomSuffix() {
+    static constexpr char Letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device source;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
+    std::string suffix(12, ' ');
+    for (char& c : suffix)
+        c = Letters[pick(source)];
+    return suffix;
+}
+
+// A hidden name beside target; long names are cut so the temporary one stays a legal name.
+std::string temporaryNameBeside(const std::string& target) {
+    const std::string name = lastComponent(target);
+    const std::string folderPart = target.substr(0, target.size() - name.size());
+    return folderPart + "." + name.substr(0, 200) + "." + randomSuffix();
+}
+
+[[noreturn]] void cannotWrite(const std::string& path, const std::string& why) {
+    throw PlatformError("cannot write " + path + ": " + why);
+}
+
+std::string freshName(const std::string& path, const std::string& target) {
+    try {
+        return temporaryNameBeside(target);
+    } catch (const std::exception& error) { // no source of random numbers
+        cannotWrite(path, error.what());
+    }
+}
+
 #ifndef _WIN32
+
 // Permission bits say read-only even where access() would let the administrator through.
 bool marksWritable(const std::string& path, int accessMode) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) != 0 &&
            access(path.c_str(), accessMode) == 0;
 }
+
+// A link is written through, as an editor would: the file it names is replaced, the link stays.
+std::string followLinks(const std::string& path) {
+    std::string current = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        char target[PATH_MAX];
+        const ssize_t length = readlink(current.c_str(), target, sizeof target);
+        if (length < 0 || static_cast<std::size_t>(length) >= sizeof target)
+            return current;
+        const std::string next(target, static_cast<std::size_t>(length));
+        current = next.starts_with('/') || folderOf(current).empty()
+                      ? next
+                      : joinPath(folderOf(current), next);
+    }
+    return current;
+}
+
+// The temporary file's descriptor and name until it has taken the target's place.
+class Temporary {
+public:
+    ~Temporary() {
+        if (fd >= 0)
+            close(fd);
+        if (!name.empty())
+            unlink(name.c_str());
+    }
+    int fd = -1;
+    std::string name;
+};
+
+bool writeAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const std::size_t step = std::min<std::size_t>(content.size(), 1 << 30);
+        const ssize_t written = write(fd, content.data(), step);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// The rename is only lasting once the folder itself is on disk; not every file system can
+// sync a folder, so this is best effort.
+void syncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+#else
+
+class Temporary {
+public:
+    ~Temporary() {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+        if (!name.empty())
+            DeleteFileA(name.c_str());
+    }
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    std::string name;
+};
+
 #endif
 
 } // namespace
@@ -49,26 +156,78 @@ void checkReplaceable(const std::string& path) {
 #endif
 }
 
+#ifndef _WIN32
+
 void replaceFile(const std::string& path, std::string_view content) {
     checkReplaceable(path);
-    QSaveFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly))
-        throw PlatformError("cannot write " + path + ": " + file.errorString().toStdString());
-    const auto size = static_cast<qint64>(content.size());
-    if (file.write(content.data(), size) != size) {
-        const std::string why = file.errorString().toStdString();
-        file.cancelWriting();
-        throw PlatformError("cannot write " + path + ": " + why);
+    const std::string target = followLinks(path);
+    struct stat old {};
+    const bool exists = stat(target.c_str(), &old) == 0;
+
+    Temporary temporary;
+    // 0666 lets the umask decide for a new file, as for any file the user creates.
+    for (int attempt = 0; temporary.fd < 0; ++attempt) {
+        const std::string name = freshName(path, target);
+        temporary.fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (temporary.fd >= 0)
+            temporary.name = name;
+        else if (errno != EEXIST || attempt == 100)
+            cannotWrite(path, std::strerror(errno));
     }
-    // commit() puts a short file in place when flushing its buffer fails (a full disk), so the
-    // flush is checked on its own first.
-    if (!file.flush()) {
-        const std::string why = file.errorString().toStdString();
-        file.cancelWriting();
-        throw PlatformError("cannot write " + path + ": " + why);
-    }
-    if (!file.commit())
-        throw PlatformError("cannot write " + path + ": " + file.errorString().toStdString());
+    if (exists && fchmod(temporary.fd, old.st_mode & 0777) != 0)
+        cannotWrite(path, std::strerror(errno));
+    if (!writeAll(temporary.fd, content))
+        cannotWrite(path, std::strerror(errno));
+    // Some file systems cannot sync at all; that is no reason to refuse the save.
+    if (fsync(temporary.fd) != 0 && errno != EINVAL && errno != ENOTSUP && errno != ENOSYS)
+        cannotWrite(path, std::strerror(errno));
+    // A file system that writes late (NFS, a full disk) may only say so here.
+    const int fd = temporary.fd;
+    temporary.fd = -1;
+    if (close(fd) != 0)
+        cannotWrite(path, std::strerror(errno));
+    if (rename(temporary.name.c_str(), target.c_str()) != 0)
+        cannotWrite(path, std::strerror(errno));
+    temporary.name.clear();
+    const std::string folder = folderOf(target);
+    syncFolder(folder.empty() ? "." : folder);
 }
+
+#else
+
+void replaceFile(const std::string& path, std::string_view content) {
+    checkReplaceable(path);
+    Temporary temporary;
+    for (int attempt = 0; temporary.handle == INVALID_HANDLE_VALUE; ++attempt) {
+        const std::string name = freshName(path, path);
+        temporary.handle = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (temporary.handle != INVALID_HANDLE_VALUE)
+            temporary.name = name;
+        else if (GetLastError() != ERROR_FILE_EXISTS || attempt == 100)
+            cannotWrite(path, windowsReason(GetLastError()));
+    }
+    while (!content.empty()) {
+        const auto step = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1 << 30));
+        DWORD written = 0;
+        if (!WriteFile(temporary.handle, content.data(), step, &written, nullptr))
+            cannotWrite(path, windowsReason(GetLastError()));
+        if (written == 0)
+            cannotWrite(path, "nothing could be written");
+        content.remove_prefix(written);
+    }
+    if (!FlushFileBuffers(temporary.handle))
+        cannotWrite(path, windowsReason(GetLastError()));
+    const HANDLE handle = temporary.handle;
+    temporary.handle = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(handle))
+        cannotWrite(path, windowsReason(GetLastError()));
+    if (!MoveFileExA(temporary.name.c_str(), path.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        cannotWrite(path, windowsReason(GetLastError()));
+    temporary.name.clear();
+}
+
+#endif
 
 } // namespace pelox::platform

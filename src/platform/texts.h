@@ -11,7 +11,10 @@ inline constexpr char PathSeparator = '\\';
 inline constexpr char PathSeparator = '/';
 #endif
 
-// Shown in the temporary folder box at every start and written to the launch command file.
+// Shown in the temporary folder box at every start and written to the launch command file. A
+// folder of the user's own: "pelox" in XDG_RUNTIME_DIR when that is the user's folder, else
+// "peloxtmp-" and the user's number in TMPDIR or /tmp; "peloxtmp" in the user's temporary
+// folder on Windows.
 std::string temporaryFolderText();
 
 // The launcher's file name in the home folder.

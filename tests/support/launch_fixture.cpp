@@ -3,12 +3,14 @@
 #include "support/run_program.h"
 
 #include <algorithm>
+#include <string>
+#include <unistd.h>
 
 namespace pelox::test {
 
 LaunchTest::LaunchTest()
     : home(root.makeFolder("home")), roms(root.makeFolder("roms")), emu(root.makeFolder("emu")),
-      tmp(root / "tmp/peloxtmp") {
+      tmp(root / ("tmp/peloxtmp-" + std::to_string(geteuid()))) {
     inHome_.emplace(home);
     controls = std::make_unique<Controls>();
     controls->Text3.setText(tmp);
