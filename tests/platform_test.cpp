@@ -2,6 +2,7 @@
 #include "platform/names.h"
 #include "platform/platform_error.h"
 #include "platform/process.h"
+#include "platform/report_channel.h"
 #include "platform/safe_write.h"
 #include "platform/texts.h"
 #include "platform/volumes.h"
@@ -383,11 +384,17 @@ TEST(StartDetached, StartsTheProgramAloneInItsFolder) {
     const InFolder inBin(folder / "bin");
     for (const std::string& name : {program, std::string("report")}) {
         const std::size_t descriptors = openDescriptors();
-        ASSERT_EQ(startDetached(name, work), "") << name;
+        const int channel = startDetached(name, work);
+        ASSERT_GE(channel, 0) << name;
         folder.write("bin/report.go", "");
         EXPECT_TRUE(noChildLeft()) << name;
-        EXPECT_EQ(openDescriptors(), descriptors) << name;
+        EXPECT_EQ(openDescriptors(), descriptors + 1) << name << ": the report channel alone";
         ASSERT_TRUE(appears(program + ".out")) << name;
+        std::string said; // the program ends saying nothing: the channel ends empty
+        for (int tries = 0; !readReport(channel, said) && tries < 500; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(said, "") << name;
+        EXPECT_EQ(openDescriptors(), descriptors) << name;
         std::istringstream seen(readFile(program + ".out"));
         std::string folderSeen, arguments, session, parent, went;
         std::getline(seen, folderSeen);
@@ -425,7 +432,13 @@ TEST(StartDetached, SaysWhyAProgramCouldNotStart) {
     };
     for (const Case& c : cases) {
         const std::size_t descriptors = openDescriptors();
-        const std::string why = startDetached(c.program, c.folder);
+        std::string why;
+        try {
+            startDetached(c.program, c.folder);
+            ADD_FAILURE() << c.program << " started";
+        } catch (const PlatformError& error) {
+            why = error.what();
+        }
         EXPECT_TRUE(why.starts_with(c.program) || why.starts_with("could not start " + c.program))
             << why;
         EXPECT_TRUE(why.ends_with(c.reason)) << why;

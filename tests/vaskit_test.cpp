@@ -5,6 +5,7 @@
 #include "vaskit/failure.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,12 +13,26 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace pelox::test {
 namespace {
 
 using Args = std::vector<std::string>;
+
+// The log once it has lines lines: a run's line is written just after the emulator takes over.
+std::string logOf(const std::string& folder, std::size_t lines) {
+    std::string log;
+    for (int tries = 0; tries < 500; ++tries) {
+        log = exists(folder + "/vaskit.log") ? readFile(folder + "/vaskit.log") : "";
+        if (static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n')) >= lines)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return log;
+}
 
 std::string lastComponentOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
@@ -210,7 +225,7 @@ TEST_F(VaskitTest, CreatesTheTemporaryFolderAndLogsEachRun) {
     launchAndRun();
     root.write("home/pelox.cmd", "");
     EXPECT_NE(runVaskit().status, 0);
-    const std::string log = readFile(tmp + "/vaskit.log");
+    const std::string log = logOf(tmp, 2);
     ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
     EXPECT_NE(log.find("running \"" + emu + "/runemu\" \"game.rom\" in \"" + roms + "\"\n"),
               std::string::npos)
@@ -314,7 +329,7 @@ TEST_F(VaskitTest, KeepsItsFolderAndLogPrivateAndTheLogShort) {
     // one line however long the run: cut and marked
     tick(addSwitch("-" + std::string(5000, 'x')));
     launchAndRun();
-    std::string log = readFile(tmp + "/vaskit.log");
+    std::string log = logOf(tmp, 2);
     ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
     const std::string second = log.substr(log.find('\n') + 1);
     EXPECT_LE(second.size(), 4096u + 8u);
@@ -325,8 +340,54 @@ TEST_F(VaskitTest, KeepsItsFolderAndLogPrivateAndTheLogShort) {
                std::string(1024 * 1024 + 1, 'x') + "\n");
     launchAndRun();
     EXPECT_EQ(std::filesystem::file_size(tmp + "/vaskit.log.1"), 1024u * 1024u + 2u);
-    log = readFile(tmp + "/vaskit.log");
+    log = logOf(tmp, 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log.substr(0, 200);
+}
+
+// What the launcher says through its report channel, which ends when it does.
+std::pair<ProgramRun, std::string> runReporting(const std::function<ProgramRun(int)>& run) {
+    int channel[2];
+    EXPECT_EQ(pipe(channel), 0);
+    const ProgramRun result = run(channel[1]);
+    close(channel[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(got));
+    close(channel[0]);
+    return {result, said};
+}
+
+TEST_F(VaskitTest, SaysWhyNothingRanThroughItsChannelAndLogsOneLineARun) {
+    root.write("roms/game.rom", "");
+    useModel({"ROM"}, 1);
+    chooseFile("game.rom");
+    ASSERT_EQ(launch().outcome, Outcome::Started);
+    const auto reporting = [&](int channel) {
+        return runVaskit({}, {{"PELOX_REPORT_FD", std::to_string(channel)}});
+    };
+
+    auto [ran, said] = runReporting(reporting);
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    EXPECT_EQ(said, "") << "the emulator ran: the channel closes unread";
+    EXPECT_NE(readRecord(emulatorRecord()).peloxTmp, "") << "the emulator is not handed it";
+
+    // found, but no program the system can run: the exec itself fails
+    std::filesystem::remove(emu + "/runemu");
+    root.write("emu/runemu", "\x01\x02 no program");
+    std::filesystem::permissions(emu + "/runemu", std::filesystem::perms::owner_all);
+    std::tie(ran, said) = runReporting(reporting);
+    EXPECT_NE(ran.status, 0);
+    EXPECT_NE(said.find("cannot run " + emu + "/runemu"), std::string::npos) << said;
+    const std::string log = logOf(tmp, 2);
+    ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_NE(log.find("running"), std::string::npos) << log;
+    EXPECT_EQ(log.find("running"), log.rfind("running")) << "one line a run: " << log;
+    EXPECT_NE(log.find("nothing run: cannot run"), std::string::npos) << log;
+
+    root.write("home/pelox.cmd", "");
+    std::tie(ran, said) = runReporting(reporting);
+    EXPECT_NE(said.find("is empty"), std::string::npos) << said;
 }
 
 TEST_F(VaskitTest, ExitsWithTheEmulatorsStatus) {

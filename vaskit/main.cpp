@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/report.h"
+#include "platform/report_channel.h"
 #include "platform/texts.h"
 #include "vaskit/failure.h"
 #include "vaskit/run_log.h"
@@ -53,14 +54,16 @@ void runEmulator(int argc, char** argv, std::string& candidate,
     const RunPlan plan = planRun(file, current);
     if (!platform::isFolder(plan.workingFolder))
         throw Failure("the working folder " + plan.workingFolder + " does not exist");
-    log(tempFolder, describeRun(plan));
-    throw Failure(platform::runInPlace(plan.program, plan.arguments, plan.workingFolder,
-                                       {{"PELOX_TMP", candidate}}));
+    // logged once the emulator has really taken this process's place, so each run logs one line
+    const std::string running = describeRun(plan);
+    platform::runInPlace(plan.program, plan.arguments, plan.workingFolder,
+                         {{"PELOX_TMP", candidate}}, [&] { log(tempFolder, running); });
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    int reportChannel = platform::takeReportChannel();
     std::string candidate = platform::temporaryFolderText();
     std::optional<std::string> tempFolder;
     try {
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
             }
         }
         log(tempFolder, std::string("nothing run: ") + error.what());
+        platform::sendReport(reportChannel, error.what());
     }
     return 1;
 }

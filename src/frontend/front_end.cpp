@@ -22,6 +22,8 @@ void FrontEnd::launch() {
     using Outcome = launch::LaunchResult::Outcome;
     if (result.outcome == Outcome::Failed)
         host_.tellUser(result.message);
+    if (result.outcome == Outcome::Started && result.reportChannel >= 0)
+        host_.watchLaunch(result.reportChannel);
 }
 
 } // namespace pelox::frontend

@@ -164,13 +164,10 @@ LaunchResult launch(const EmulatorModel& model, const std::string& emuDir,
 
         const std::string launcher = findLauncher(file.homeFolder);
         file.write(commandFilePath(file.homeFolder));
-        if (const std::string why = platform::startDetached(launcher, file.homeFolder);
-            !why.empty())
-            throw LaunchError(why);
+        return {Outcome::Started, {}, platform::startDetached(launcher, file.homeFolder)};
     } catch (const std::runtime_error& error) {
         return {Outcome::Failed, std::string("cannot launch: ") + error.what()};
     }
-    return {Outcome::Started, {}};
 }
 
 } // namespace pelox::launch

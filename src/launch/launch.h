@@ -19,6 +19,9 @@ struct LaunchResult {
     };
     Outcome outcome = Outcome::NotAccepted;
     std::string message; // why, for Failed
+    // Started: where the launcher says why it ran nothing (see platform/report_channel.h); -1
+    // where there is no such channel. Whoever takes the result reads and closes it.
+    int reportChannel = -1;
 };
 
 // GO: checks the chosen ROM, writes pelox.cmd in the home folder (the path of File2) and starts

@@ -1,12 +1,16 @@
 #include "platform/process.h"
 
 #include "platform/folders.h"
+#include "platform/platform_error.h"
+#include "platform/report_channel.h"
 #include "platform/windows_reason.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 #ifdef _WIN32
 #include <direct.h>
@@ -80,8 +84,54 @@ void resetSignals(const sigset_t& callerMask) {
     pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
 }
 
+// The write end of the pipe a watcher reads: it closes unread when exec succeeds.
+int execWatch = -1;
+
+// Runs started() in a watcher that outlives the exec, once the exec has happened. A watcher
+// that cannot be made leaves started() to be run at once.
+void watchExec(const std::function<void()>& started) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        started();
+        return;
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        started();
+        return;
+    }
+    if (child == 0) { // one thread only here: the watcher may do as it likes
+        close(fds[1]);
+        if (fork() == 0) {
+            char byte;
+            ssize_t got;
+            while ((got = read(fds[0], &byte, 1)) < 0 && errno == EINTR) {
+            }
+            if (got == 0)
+                started();
+        }
+        _exit(0);
+    }
+    close(fds[0]);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    execWatch = fds[1];
+}
+
+void execFailed() {
+    if (execWatch < 0)
+        return;
+    while (write(execWatch, "x", 1) < 0 && errno == EINTR) {
+    }
+    close(execWatch);
+    execWatch = -1;
+}
+
 [[noreturn]] void runGrandchild(int report, const char* program, char* const argv[],
-                                const char* folder, const sigset_t& callerMask) {
+                                char* const envp[], int channel, const char* folder,
+                                const sigset_t& callerMask) {
     setsid();
     const pid_t grandchild = fork();
     if (grandchild != 0) {
@@ -94,7 +144,8 @@ void resetSignals(const sigset_t& callerMask) {
         sendFailure(report, StartFailure::ChangeFolder);
         _exit(127);
     }
-    execve(program, argv, environ);
+    fcntl(channel, F_SETFD, 0); // the one descriptor the program keeps
+    execve(program, argv, envp);
     sendFailure(report, StartFailure::Exec);
     _exit(127);
 }
@@ -152,9 +203,9 @@ std::string findOnPath(const std::string& name) {
     return {};
 }
 
-std::string startDetached(const std::string& program, const std::string& workingFolder) {
+int startDetached(const std::string& program, const std::string& workingFolder) {
     if (!isExecutableFile(program))
-        return program + " is not an executable program";
+        throw PlatformError(program + " is not an executable program");
 #ifdef _WIN32
     // A console of its own, so the show flag has a window to maximise and bring to the front.
     STARTUPINFOA startup{};
@@ -166,39 +217,58 @@ std::string startDetached(const std::string& program, const std::string& working
     if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                         CREATE_NEW_CONSOLE | CREATE_NEW_PROCESS_GROUP, nullptr,
                         workingFolder.c_str(), &startup, &started))
-        return "could not start " + program + ": " + windowsReason(GetLastError());
+        throw PlatformError("could not start " + program + ": " + windowsReason(GetLastError()));
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
-    return {};
+    return -1;
 #else
+    const auto fail = [&](const std::string& why) -> PlatformError {
+        return PlatformError("could not start " + program + ": " + why);
+    };
     // Everything the child uses is made before fork. The child changes folder before exec, so a
     // relative name is made absolute here, where it was checked.
     std::string executable = program;
-    if (!executable.starts_with('/')) {
-        try {
-            executable = joinPath(currentFolder(), program);
-        } catch (const std::exception& error) {
-            return "could not start " + program + ": " + error.what();
-        }
-    }
+    if (!executable.starts_with('/'))
+        executable = joinPath(currentFolder(), program);
     char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
     int report[2];
+    int channel[2];
     if (pipe2(report, O_CLOEXEC) != 0)
-        return "could not start " + program + ": " + std::strerror(errno);
+        throw fail(std::strerror(errno));
+    if (pipe2(channel, O_CLOEXEC) != 0) {
+        const int error = errno;
+        close(report[0]);
+        close(report[1]);
+        throw fail(std::strerror(error));
+    }
+    const std::string variable = std::string(ReportChannelVariable) + "=";
+    const std::string channelEntry = variable + std::to_string(channel[1]);
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry; ++entry) {
+        if (!std::string_view(*entry).starts_with(variable))
+            envp.push_back(*entry);
+    }
+    envp.push_back(const_cast<char*>(channelEntry.c_str()));
+    envp.push_back(nullptr);
+
     sigset_t all, callerMask;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &callerMask);
     const pid_t child = fork();
     if (child == 0) {
         close(report[0]);
-        runGrandchild(report[1], executable.c_str(), argv, workingFolder.c_str(), callerMask);
+        close(channel[0]);
+        runGrandchild(report[1], executable.c_str(), argv, envp.data(), channel[1],
+                      workingFolder.c_str(), callerMask);
     }
     const int forkError = errno;
     pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
     close(report[1]);
+    close(channel[1]);
     if (child < 0) {
         close(report[0]);
-        return "could not start " + program + ": " + std::strerror(forkError);
+        close(channel[0]);
+        throw fail(std::strerror(forkError));
     }
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
@@ -215,26 +285,24 @@ std::string startDetached(const std::string& program, const std::string& working
         received += static_cast<std::size_t>(got);
     }
     close(report[0]);
-    if (received == 0)
-        return {};
-    if (received < sizeof failure)
-        return "could not start " + program;
-    const std::string reason = std::strerror(failure.error);
-    switch (failure.step) {
-    case StartFailure::ChangeFolder:
-        return "could not start " + program + ": cannot change to the folder " + workingFolder +
-               ": " + reason;
-    case StartFailure::Fork:
-    case StartFailure::Exec:
-        break;
+    if (received == 0) {
+        fcntl(channel[0], F_SETFL, fcntl(channel[0], F_GETFL) | O_NONBLOCK);
+        return channel[0];
     }
-    return "could not start " + program + ": " + reason;
+    close(channel[0]);
+    if (received < sizeof failure)
+        throw fail("it ended before it could say why");
+    const std::string reason = std::strerror(failure.error);
+    if (failure.step == StartFailure::ChangeFolder)
+        throw fail("cannot change to the folder " + workingFolder + ": " + reason);
+    throw fail(reason);
 #endif
 }
 
-std::string runInPlace(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& workingFolder,
-                       const std::vector<std::pair<std::string, std::string>>& environment) {
+void runInPlace(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& workingFolder,
+                const std::vector<std::pair<std::string, std::string>>& environment,
+                const std::function<void()>& started) {
     for (const auto& [name, value] : environment) {
 #ifdef _WIN32
         _putenv_s(name.c_str(), value.c_str());
@@ -254,16 +322,24 @@ std::string runInPlace(const std::string& program, const std::vector<std::string
     argv.push_back(nullptr);
 #ifdef _WIN32
     if (_chdir(workingFolder.c_str()) != 0)
-        return "cannot change to the folder " + workingFolder + ": " + std::strerror(errno);
-    const intptr_t status = _spawnv(_P_WAIT, program.c_str(), argv.data());
-    if (status == -1)
-        return "cannot run " + program + ": " + std::strerror(errno);
-    std::exit(static_cast<int>(status));
+        throw PlatformError("cannot change to the folder " + workingFolder + ": " +
+                            std::strerror(errno));
+    const intptr_t handle = _spawnv(_P_NOWAIT, program.c_str(), argv.data());
+    if (handle == -1)
+        throw PlatformError("cannot run " + program + ": " + std::strerror(errno));
+    started();
+    int status = 0;
+    _cwait(&status, handle, 0);
+    std::exit(status);
 #else
     if (chdir(workingFolder.c_str()) != 0)
-        return "cannot change to the folder " + workingFolder + ": " + std::strerror(errno);
+        throw PlatformError("cannot change to the folder " + workingFolder + ": " +
+                            std::strerror(errno));
+    watchExec(started);
     execv(program.c_str(), argv.data());
-    return "cannot run " + program + ": " + std::strerror(errno);
+    const int error = errno;
+    execFailed();
+    throw PlatformError("cannot run " + program + ": " + std::strerror(error));
 #endif
 }
 

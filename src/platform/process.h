@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,15 +15,18 @@ std::string programFolder();
 // A program name looked up in the folders of PATH; empty when none holds it.
 std::string findOnPath(const std::string& name);
 
-// Starts program with no arguments and no shell, in workingFolder, without waiting for it.
-// Returns an empty text on success, else why it could not be started.
-std::string startDetached(const std::string& program, const std::string& workingFolder);
+// Starts program with no arguments and no shell, in workingFolder, without waiting for it. The
+// program gets the write end of a report channel (see report_channel.h); the read end is
+// returned, or -1 where the platform has none. Throws PlatformError when it cannot be started.
+int startDetached(const std::string& program, const std::string& workingFolder);
 
 // Runs program with arguments in workingFolder and the extra environment variables, in place of
-// the running process where the platform can (so the exit status is the program's). Returns only
-// when it could not be run, with the reason.
-std::string runInPlace(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& workingFolder,
-                       const std::vector<std::pair<std::string, std::string>>& environment);
+// the running process where the platform can (so the exit status is the program's). started()
+// runs once the program really has taken over, never when it could not. Returns only by
+// throwing PlatformError with the reason it could not be run.
+void runInPlace(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& workingFolder,
+                const std::vector<std::pair<std::string, std::string>>& environment,
+                const std::function<void()>& started);
 
 } // namespace pelox::platform

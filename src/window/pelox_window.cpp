@@ -1,6 +1,7 @@
 #include "window/pelox_window.h"
 
 #include "window/artwork.h"
+#include "window/launch_watch.h"
 #include "window/look.h"
 #include "window/report.h"
 #include "window/window_drag.h"
@@ -65,6 +66,11 @@ void Pelox::tellUser(const std::string& message) {
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open(); // no nested event loop: the operation that told it runs on to its end
     });
+}
+
+void Pelox::watchLaunch(int reportChannel) {
+    watchReportChannel(*this, reportChannel,
+                       [this](const std::string& why) { tellUser("cannot launch: " + why); });
 }
 
 void Pelox::endProgram() {

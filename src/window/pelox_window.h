@@ -30,6 +30,7 @@ public:
     controls::Controls& controls() { return controls_; }
 
     void tellUser(const std::string& message) override;
+    void watchLaunch(int reportChannel) override;
     void endProgram() override;
 
 protected:

@@ -1,6 +1,13 @@
 #include "support/front_end_fixture.h"
 
+#include <unistd.h>
+
 namespace pelox::test {
+
+RecordingHost::~RecordingHost() {
+    for (int channel : channels)
+        close(channel);
+}
 
 std::string modelText(const std::vector<std::string>& extensions, const std::string& command,
                       int mode, const std::vector<ModelOption>& options) {

@@ -40,10 +40,13 @@ std::vector<ModelOption> plainOptions(int n);
 
 class RecordingHost : public frontend::Host {
 public:
+    ~RecordingHost() override;
     void tellUser(const std::string& message) override { told.push_back(message); }
+    void watchLaunch(int reportChannel) override { channels.push_back(reportChannel); }
     void endProgram() override { ++ended; }
 
     std::vector<std::string> told;
+    std::vector<int> channels; // the launches' report channels, closed at the end
     int ended = 0;
 };
 

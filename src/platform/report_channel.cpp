@@ -1,0 +1,79 @@
+#include "platform/report_channel.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace pelox::platform {
+
+#ifndef _WIN32
+
+int takeReportChannel() {
+    const char* value = std::getenv(ReportChannelVariable);
+    if (!value)
+        return -1;
+    char* end = nullptr;
+    const long fd = std::strtol(value, &end, 10);
+    unsetenv(ReportChannelVariable);
+    if (end == value || *end != '\0' || fd < 3 || fd > 1 << 20)
+        return -1;
+    const int channel = static_cast<int>(fd);
+    if (fcntl(channel, F_SETFD, FD_CLOEXEC) != 0)
+        return -1;
+    return channel;
+}
+
+void sendReport(int& channel, std::string_view text) noexcept {
+    if (channel < 0)
+        return;
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        const ssize_t n = write(channel, text.data() + sent, text.size() - sent);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        sent += static_cast<std::size_t>(n);
+    }
+    close(channel);
+    channel = -1;
+}
+
+bool readReport(int channel, std::string& text) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(channel, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return false;
+        close(channel); // the end, or a channel that cannot be read any more
+        return true;
+    }
+}
+
+#else // no channel: the launcher's window shows what went wrong
+
+int takeReportChannel() {
+    return -1;
+}
+
+void sendReport(int& channel, std::string_view) noexcept {
+    channel = -1;
+}
+
+bool readReport(int, std::string&) {
+    return true;
+}
+
+#endif
+
+} // namespace pelox::platform
