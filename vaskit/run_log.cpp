@@ -80,9 +80,13 @@ void appendLog(const std::string& folder, const std::string& text) {
 std::string describeRun(const RunPlan& plan) {
     std::string text = "running ";
     text += quoted(plan.program);
-    for (const std::string& argument : plan.arguments)
-        text += " " + quoted(argument);
-    return text + " in " + quoted(plan.workingFolder);
+    for (const std::string& argument : plan.arguments) {
+        text += ' ';
+        text += quoted(argument);
+    }
+    text += " in ";
+    text += quoted(plan.workingFolder);
+    return text;
 }
 
 } // namespace pelox::vaskit

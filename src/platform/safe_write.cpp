@@ -137,7 +137,7 @@ public:
 void checkReplaceable(const std::string& path) {
     std::string folder = folderOf(path);
     if (folder.empty())
-        folder = ".";
+        folder.assign(1, '.'); // GCC 12 warns of a false overlap for = "."
     if (!isFolder(folder))
         throw PlatformError("cannot write " + path + ": the folder does not exist");
 #ifndef _WIN32
