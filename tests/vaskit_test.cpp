@@ -469,8 +469,14 @@ TEST_F(VaskitTest, FindsTheEmulatorOnThePathWhenItsFolderHasNone) {
     useModel({"ROM"}, 0);
     chooseFile("game.rom");
     ASSERT_EQ(launch().outcome, Outcome::Started);
+    // a relative entry names no folder of its own: the one the launcher runs in would count
+    copyProgram(RECORD_ARGS_PATH, root.makeFolder("home/relative") + "/runemu");
+    ProgramRun run = runVaskit({}, {{"PATH", ".:relative"}});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("nor on PATH"), std::string::npos) << run.output;
+
     const std::string path = bin + ":" + std::getenv("PATH");
-    const ProgramRun run = runVaskit({}, {{"PATH", path}, {"RECORD_ARGS_FILE", root / "rec"}});
+    run = runVaskit({}, {{"PATH", path}, {"RECORD_ARGS_FILE", root / "rec"}});
     ASSERT_EQ(run.status, 0) << run.output;
     const Record record = readRecord(root / "rec");
     EXPECT_EQ(record.arguments, Args{roms + "/game.rom"});

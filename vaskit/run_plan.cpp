@@ -1,6 +1,7 @@
 #include "vaskit/run_plan.h"
 
 #include "platform/folders.h"
+#include "platform/process.h"
 #include "platform/texts.h"
 #include "vaskit/arguments.h"
 #include "vaskit/failure.h"
@@ -12,17 +13,8 @@ namespace {
 // Far beyond any real option, well within what the system passes to a program.
 constexpr std::size_t MaxArgumentSize = 128 * 1024;
 
-bool isAbsolute(const std::string& path) {
-#ifdef _WIN32
-    return (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
-           path.starts_with("\\\\");
-#else
-    return path.starts_with('/');
-#endif
-}
-
 std::string absoluteFrom(const std::string& base, std::string path) {
-    if (!isAbsolute(path))
+    if (!platform::isAbsolutePath(path))
         path = path.empty() ? base : platform::joinPath(base, path);
     // "/roms/" names the folder "roms", not an empty name below it
     while (path.size() > 1 && path.back() == platform::PathSeparator &&

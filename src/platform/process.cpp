@@ -154,6 +154,15 @@ void execFailed() {
 
 } // namespace
 
+bool isAbsolutePath(const std::string& path) {
+#ifdef _WIN32
+    return (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
+           path.starts_with("\\\\");
+#else
+    return path.starts_with('/');
+#endif
+}
+
 bool isExecutableFile(const std::string& path) {
 #ifdef _WIN32
     return isFile(path);
@@ -193,7 +202,8 @@ std::string findOnPath(const std::string& name) {
         if (end == std::string::npos)
             end = folders.size();
         const std::string folder = folders.substr(start, end - start);
-        if (!folder.empty()) {
+        // "." or "roms" would find a program wherever the caller happens to be
+        if (isAbsolutePath(folder)) {
             const std::string candidate = joinPath(folder, name);
             if (isExecutableFile(candidate))
                 return candidate;

@@ -8,11 +8,12 @@
 namespace pelox::platform {
 
 bool isExecutableFile(const std::string& path);
+bool isAbsolutePath(const std::string& path);
 
 // The folder that holds the running program.
 std::string programFolder();
 
-// A program name looked up in the folders of PATH; empty when none holds it.
+// A program name looked up in the absolute folders of PATH; empty when none holds it.
 std::string findOnPath(const std::string& name);
 
 // Starts program with no arguments and no shell, in workingFolder, without waiting for it. The
