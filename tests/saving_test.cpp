@@ -2,6 +2,9 @@
 #include "support/front_end_fixture.h"
 #include "support/write_counter.h"
 
+#include <algorithm>
+#include <functional>
+
 using namespace pelox;
 using test::crlf;
 using test::readFile;
@@ -97,4 +100,59 @@ TEST_F(Saving, AModelReadInPartDoesNotOverwriteItsSettings) {
     frontEnd().saveSettings();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("x.mdl"), std::string::npos);
     EXPECT_EQ(readFile(home / "x.pxc"), stored);
+}
+
+TEST_F(Saving, AFailedSaveIsToldOnceInEveryOperationThatSaves) {
+    struct Case {
+        const char* operation;
+        std::function<void(frontend::FrontEnd&)> act;
+        const char* shownAfter;
+        int ended;
+    };
+    const std::vector<Case> cases = {
+        {"save settings", [](auto& f) { f.saveSettings(); }, "Hand Held.mdl", 0},
+        {"next", [](auto& f) { f.nextEmulator(); }, "Other.mdl", 0},
+        {"previous", [](auto& f) { f.previousEmulator(); }, "Hand Held.mdl", 0},
+        {"exit", [](auto& f) { f.saveAndEnd(); }, "Hand Held.mdl", 1},
+    };
+    home.write("Other.mdl", test::modelText({"o"}, "o", 1, test::plainOptions(1)));
+    home.write("pelox.ini", test::homeFileText(home.path(), " 1 "));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        startWithHandHeld();
+        ASSERT_EQ(controls().Text1.text(), "Hand Held.mdl");
+        const std::string before = readFile(home / "Hand Held.pxc");
+        controls().Check1[0].setValue(1);
+        test::makeReadOnly(home / "Hand Held.pxc");
+        host.told.clear();
+        host.ended = 0;
+        testing::internal::CaptureStderr();
+        c.act(frontEnd());
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(host.told.size(), 1u);
+        EXPECT_NE(host.told[0].find("Hand Held.pxc"), std::string::npos) << host.told[0];
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(readFile(home / "Hand Held.pxc"), before);
+        EXPECT_EQ(controls().Text1.text(), c.shownAfter);
+        EXPECT_EQ(host.ended, c.ended);
+        test::makeWritable(home / "Hand Held.pxc");
+        home.write("pelox.ini", test::homeFileText(home.path(), " 1 "));
+    }
+}
+
+TEST_F(Saving, AReadOnlyHomeFolderIsToldInOneMessageAndStartUpTellsNothing) {
+    home.write("x.mdl", test::modelText({"x"}, "x", 1, test::plainOptions(1)));
+    test::makeReadOnly(home.path()); // start-up can write neither pelox.ini nor x.pxc
+    testing::internal::CaptureStderr();
+    startIn(home.path());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(host.told.empty());
+
+    testing::internal::CaptureStderr();
+    frontEnd().saveSettings();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(host.told.size(), 1u);
+    EXPECT_NE(host.told[0].find("x.pxc"), std::string::npos) << host.told[0];
+    EXPECT_NE(host.told[0].find("pelox.ini"), std::string::npos) << host.told[0];
+    test::makeWritable(home.path());
 }

@@ -721,3 +721,42 @@ TEST_F(WindowTest, TheBackgroundDragsTheWindow) {
 }
 
 } // namespace
+
+TEST_F(WindowTest, AFailedSaveIsShownInABoxAndExitWaitsForIt) {
+    writeTwoEmulators();
+    open();
+    window().show();
+    settle();
+    const std::string stored = readFile(home / "a.pxc");
+    controls().Check1[0].setValue(1);
+    test::makeReadOnly(home / "a.pxc");
+    testing::internal::CaptureStderr();
+    child<QAction>("mnuEMUNext").trigger();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(controls().Text1.text(), "b.mdl"); // the switch went on
+    auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_NE(box->text().toStdString().find("a.pxc"), std::string::npos);
+    EXPECT_EQ(said.find("pelox: "), said.rfind("pelox: ")) << "said once: " << said;
+    EXPECT_EQ(readFile(home / "a.pxc"), stored);
+    box->accept();
+    settle();
+
+    // Exit with a save that fails: the window stays until the box is closed
+    test::makeReadOnly(home / "b.pxc");
+    testing::internal::CaptureStderr();
+    click(child("exit"));
+    testing::internal::GetCapturedStderr();
+    box = nullptr;
+    for (QMessageBox* shown : window().findChildren<QMessageBox*>(QStringLiteral("message")))
+        if (shown->isVisible())
+            box = shown;
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(window().isVisible());
+    box->accept();
+    settle();
+    EXPECT_FALSE(window().isVisible());
+    test::makeWritable(home / "a.pxc");
+    test::makeWritable(home / "b.pxc");
+}

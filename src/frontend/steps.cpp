@@ -33,6 +33,8 @@ void Steps::failed(const std::vector<std::string>& lines) {
 void Steps::failed(const std::string& line) {
     if (mode_ == Mode::Report)
         platform::reportLine("pelox", line);
+    else if (mode_ == Mode::Keep)
+        kept_.push_back(line);
 }
 
 void warn(const std::vector<std::string>& lines) {

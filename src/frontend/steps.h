@@ -9,10 +9,11 @@ namespace pelox::frontend {
 
 // How an operation goes on after a failure: the failing step is skipped and the next one runs; a
 // condition whose test fails counts as holding, so the steps it guards run. Start-up skips
-// silently; every other operation also says on standard error what it skipped.
+// silently; a save keeps what it skipped for the user to be told; every other operation says on
+// standard error what it skipped.
 class Steps {
 public:
-    enum class Mode { Silent, Report };
+    enum class Mode { Silent, Report, Keep };
 
     explicit Steps(Mode mode) : mode_(mode) {}
 
@@ -24,8 +25,12 @@ public:
     void failed(const std::vector<std::string>& lines);
     void failed(const std::string& line);
 
+    // What a Keep operation skipped, one line each.
+    const std::vector<std::string>& kept() const { return kept_; }
+
 private:
     Mode mode_;
+    std::vector<std::string> kept_;
 };
 
 // Lines that are always said, in every mode: a model file that breaks a limit.

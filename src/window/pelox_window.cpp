@@ -43,6 +43,7 @@ Pelox::Pelox()
 
 // The children go first, while the controls they show still exist.
 Pelox::~Pelox() {
+    leaving_ = true;
     if (!ending_)
         run("save on leaving", &frontend::FrontEnd::saveSettings);
     delete client_;
@@ -59,6 +60,8 @@ void Pelox::run(std::string_view what, void (frontend::FrontEnd::*operation)()) 
 
 void Pelox::tellUser(const std::string& message) {
     reportLine(message);
+    if (leaving_)
+        return;
     guarded("show a message", [&] {
         auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
                                     QString::fromStdString(message), QMessageBox::Ok, this);
@@ -73,15 +76,35 @@ void Pelox::watchLaunch(int reportChannel) {
                        [this](const std::string& why) { tellUser("cannot launch: " + why); });
 }
 
+QMessageBox* Pelox::shownMessage() const {
+    for (QMessageBox* box : findChildren<QMessageBox*>(QStringLiteral("message")))
+        if (box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// A box still open (a save that failed) is read first: the program ends once it is closed.
 void Pelox::endProgram() {
     ending_ = true;
+    if (QMessageBox* box = shownMessage()) {
+        connect(box, &QMessageBox::finished, this, &Pelox::endProgram, Qt::QueuedConnection);
+        return;
+    }
     close();
     QCoreApplication::quit();
 }
 
 void Pelox::closeEvent(QCloseEvent* event) {
-    if (!ending_)
-        run("save on closing", &frontend::FrontEnd::saveSettings);
+    if (ending_) {
+        event->accept();
+        return;
+    }
+    run("save on closing", &frontend::FrontEnd::saveSettings);
+    if (shownMessage()) {
+        event->ignore(); // the window stays under the box until it is read
+        endProgram();
+        return;
+    }
     event->accept();
 }
 

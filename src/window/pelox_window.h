@@ -10,6 +10,7 @@
 #include <string_view>
 
 class QMenuBar;
+class QMessageBox;
 
 namespace pelox::window {
 
@@ -42,6 +43,7 @@ private:
     void buildOptionFrame(QWidget& frame);
     void buildMenus();
     void run(std::string_view what, void (frontend::FrontEnd::*operation)());
+    QMessageBox* shownMessage() const;
 
     controls::Controls controls_;
     frontend::FrontEnd frontEnd_;
@@ -49,7 +51,8 @@ private:
     QWidget* client_;
     QMenuBar* menuBar_;
     WindowDrag* drag_;
-    bool ending_ = false; // saved and ending: closing must not save again
+    bool ending_ = false;  // saved and ending: closing must not save again
+    bool leaving_ = false; // being destroyed: no box could be read
 };
 
 } // namespace pelox::window

@@ -3,6 +3,7 @@
 #include "controls/controls.h"
 #include "frontend/front_end.h"
 #include "frontend/host.h"
+#include "platform/report.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +39,14 @@ std::string homeFileText(const std::string& folder, const std::string& index);
 // n plain switches "Option 1" .. "Option n" with switches "-o1" ...
 std::vector<ModelOption> plainOptions(int n);
 
+// Records what the user is told, and says it on standard error as the window does.
 class RecordingHost : public frontend::Host {
 public:
     ~RecordingHost() override;
-    void tellUser(const std::string& message) override { told.push_back(message); }
+    void tellUser(const std::string& message) override {
+        told.push_back(message);
+        platform::reportLine("pelox", message);
+    }
     void watchLaunch(int reportChannel) override { channels.push_back(reportChannel); }
     void endProgram() override { ++ended; }
 
