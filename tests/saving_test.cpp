@@ -156,3 +156,55 @@ TEST_F(Saving, AReadOnlyHomeFolderIsToldInOneMessageAndStartUpTellsNothing) {
     EXPECT_NE(host.told[0].find("pelox.ini"), std::string::npos) << host.told[0];
     test::makeWritable(home.path());
 }
+
+TEST_F(Saving, ATypedOrPastedFolderLosesItsQuotesAndLineBreaks) {
+    struct Case {
+        std::string typed;
+        std::string kept;
+    };
+    const std::vector<Case> cases = {
+        {"\"/opt/my emu\"", "/opt/my emu"},
+        {"/opt/my emu\r\n", "/opt/my emu"},
+        {"\"/opt/a,b\"\n", "/opt/a,b"},
+        {"\"\"/opt/x\"\"", "\"/opt/x\""}, // one pair only
+        {"\"", "\""},
+        {"/opt/\"x\"", "/opt/\"x\""},
+    };
+    startWithHandHeld();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (controls::TextBox* box : {&controls().Text3, &controls().Text4}) {
+            box->setText("");
+            box->setText(c.typed);
+            EXPECT_EQ(box->text(), c.kept);
+        }
+        EXPECT_EQ(state().EmuDir, c.kept);
+    }
+    controls().Text4.setText("\"/opt/my emu\"");
+    frontEnd().saveSettings();
+    EXPECT_TRUE(host.told.empty());
+    EXPECT_EQ(readFile(home / "Hand Held.pxc"),
+              crlf({"**** Hand Held.mdl config file ****", "/opt/my emu", home.path(), " 0 ", " 0 ",
+                    " 1 "}));
+}
+
+TEST_F(Saving, AFolderNoFieldCarriesIsToldAndTheRestIsSaved) {
+    startWithHandHeld();
+    controls().Text4.setText("/opt/hh");
+    frontEnd().saveSettings();
+    const std::string odd = home.makeFolder("say \"hi\", then");
+    controls().Dir1.setPath(odd);
+    controls().Text4.setText("\"\"/opt/new\"\""); // still opens with a quote
+    controls().Check1[0].setValue(1);
+    controls().List1[1].setListIndex(1);
+    testing::internal::CaptureStderr();
+    frontEnd().saveSettings();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(
+        readFile(home / "Hand Held.pxc"),
+        crlf({"**** Hand Held.mdl config file ****", "/opt/hh", home.path(), " 1 ", " 0 ", " 2 "}));
+    ASSERT_EQ(host.told.size(), 1u);
+    EXPECT_NE(host.told[0].find("\"/opt/new\""), std::string::npos) << host.told[0];
+    EXPECT_NE(host.told[0].find(odd), std::string::npos) << host.told[0];
+    EXPECT_EQ(readFile(home / "pelox.ini"), test::homeFileText(home.path(), " 1 "));
+}

@@ -433,6 +433,27 @@ TEST(SettingsFile, AFolderWithACommaReadsBackWhole) {
     EXPECT_EQ(back.OptionChoice[2], 1);
 }
 
+TEST(SettingsFile, AFolderNoFieldCarriesCostsThatLineAlone) {
+    TempFolder folder;
+    const EmulatorModel model = handHeld();
+    const std::string path = folder / "Hand Held.pxc";
+    EmulatorSettings stored;
+    stored.EmuDir = "/opt/hh";
+    stored.RomDir = "\"roms"; // no better in its place
+    EmulatorSettings settings = stored;
+    settings.EmuDir = "\"/opt/my emu\"";
+    settings.RomDir = "/roms/a \"b\", c";
+    settings.OptionTick[1] = 1;
+    settings.OptionChoice[2] = 2;
+    const SettingsWriteResult result =
+        writeSettingsFile(path, "a,\"b\".mdl", settings, model, stored);
+    EXPECT_EQ(result.notStored, (std::vector<std::string>{settings.EmuDir, settings.RomDir}));
+    EXPECT_EQ(result.EmuDir, "/opt/hh");
+    EXPECT_EQ(result.RomDir, "");
+    EXPECT_EQ(readFile(path),
+              crlf({"\"**** a,b.mdl config file ****\"", "/opt/hh", "", " 1 ", " 0 ", " 2 "}));
+}
+
 TEST(SettingsFile, AShortFileKeepsItsFoldersAndDefaultsTheRest) {
     const EmulatorModel model = handHeld();
     EmulatorSettings settings;

@@ -73,12 +73,14 @@ private:
     std::string settingsPath() const;
     void writeDefaultSettings();
     void writeSettings();
+    void storeSettings(const textfiles::EmulatorSettings& settings);
     void readSettings();
     void applySettings();
 
     // folder navigation
     void connectHandlers();
     void driveChanged();
+    void folderTyped(controls::TextBox& box);
 
     Controls& controls_;
     Host& host_;
@@ -88,6 +90,9 @@ private:
     Steps* active_ = nullptr;
     bool modelReadInFull_ = false; // a model read in part is not saved over
     std::string homeLine_;         // line 2 of pelox.ini as last read
+    // The folders as the settings file holds them: written in place of one that cannot be.
+    textfiles::EmulatorSettings stored_;
+    bool cleaningFolder_ = false;
     // A ROM folder the load could not open (a drive not plugged in): saved as it was until the
     // user opens another, rather than the folder the lists were left on.
     std::optional<std::string> unopenedRomDir_;

@@ -36,8 +36,9 @@ std::string FrontEnd::settingsPath() const {
 }
 
 void FrontEnd::writeDefaultSettings() {
-    textfiles::writeSettingsFile(settingsPath(), state_.currentModelFile(),
-                                 textfiles::defaultSettings(controls_.File2.path()), state_);
+    const textfiles::EmulatorSettings defaults = textfiles::defaultSettings(controls_.File2.path());
+    stored_ = defaults;
+    storeSettings(defaults);
 }
 
 void FrontEnd::writeSettings() {
@@ -49,7 +50,19 @@ void FrontEnd::writeSettings() {
         settings.OptionTick[slot + 1] = controls_.Check1[slot].value();
         settings.OptionChoice[slot + 1] = controls_.List1[slot].listIndex() + 1;
     }
-    textfiles::writeSettingsFile(settingsPath(), state_.currentModelFile(), settings, state_);
+    storeSettings(settings);
+}
+
+// A folder no field can carry costs that folder alone, and the user hears which it was.
+void FrontEnd::storeSettings(const textfiles::EmulatorSettings& settings) {
+    const std::string path = settingsPath();
+    const textfiles::SettingsWriteResult result =
+        textfiles::writeSettingsFile(path, state_.currentModelFile(), settings, state_, stored_);
+    stored_.EmuDir = result.EmuDir;
+    stored_.RomDir = result.RomDir;
+    for (const std::string& folder : result.notStored)
+        steps().failed("the folder \"" + folder + "\" cannot be stored in " +
+                       platform::lastComponent(path) + "; it keeps the one stored before");
 }
 
 void FrontEnd::readSettings() {
@@ -58,6 +71,8 @@ void FrontEnd::readSettings() {
             textfiles::readSettingsFile(settingsPath(), state_, state_);
         steps().failed(result.failures);
     });
+    stored_.EmuDir = state_.EmuDir;
+    stored_.RomDir = state_.RomDir;
     steps().run("choose the ROM folder's drive",
                 [&] { controls_.Drive1.setDrive(platform::driveTextOf(state_.RomDir)); });
 }

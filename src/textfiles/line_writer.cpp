@@ -49,14 +49,26 @@ void LineWriter::writeValue(const Number& value) {
     writeText(valueForm(value));
 }
 
-void LineWriter::writeField(std::string_view text) {
-    const bool splits = text.find(',') != std::string_view::npos || text.starts_with(' ');
+namespace {
+
+bool needsQuotes(std::string_view text) {
+    return text.find(',') != std::string_view::npos || text.starts_with(' ');
+}
+
+} // namespace
+
+// A field is quoted whole or not at all, so a double quote where it would open or close one
+// cannot be read back.
+bool LineWriter::canCarry(std::string_view text) {
     const bool quote = text.find('"') != std::string_view::npos;
-    // A field is quoted whole or not at all, so a double quote where it would open or close
-    // one cannot be read back: stop before the file is damaged.
-    if (text.starts_with('"') || (quote && splits))
+    return !text.starts_with('"') && !(quote && needsQuotes(text));
+}
+
+void LineWriter::writeField(std::string_view text) {
+    // stop before the file is damaged
+    if (!canCarry(text))
         throw FileError("\"" + std::string(text) + "\" cannot be stored: it holds a double quote");
-    if (splits) {
+    if (needsQuotes(text)) {
         std::string quoted = "\"";
         quoted.append(text);
         quoted.append("\"");

@@ -23,6 +23,8 @@ public:
     // otherwise split or trim it. Throws FileError for text no field can carry (a double quote
     // at its start, or one in a text that needs quoting).
     void writeField(std::string_view text);
+    // Whether writeField can store text so that it reads back as it is.
+    static bool canCarry(std::string_view text);
     void close(); // throws FileError when the file cannot be put in place
 
     const std::string& content() const { return content_; }
