@@ -3,6 +3,7 @@
 #include "support/write_counter.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 using namespace pelox;
@@ -207,4 +208,28 @@ TEST_F(Saving, AFolderNoFieldCarriesIsToldAndTheRestIsSaved) {
     EXPECT_NE(host.told[0].find("\"/opt/new\""), std::string::npos) << host.told[0];
     EXPECT_NE(host.told[0].find(odd), std::string::npos) << host.told[0];
     EXPECT_EQ(readFile(home / "pelox.ini"), test::homeFileText(home.path(), " 1 "));
+}
+
+TEST_F(Saving, ARomFolderNamedWithALineBreakReadsBackWhole) {
+    for (const char* name : {"new\nline", "carriage\rreturn", "both\r\n"}) {
+        SCOPED_TRACE(name);
+        startWithHandHeld();
+        const std::string roms = home.makeFolder(name);
+        controls().Dir1.setPath(roms);
+        controls().Check1[1].setValue(1);
+        controls().List1[1].setListIndex(2);
+        frontEnd().saveSettings();
+        EXPECT_TRUE(host.told.empty());
+        const std::string saved = readFile(home / "Hand Held.pxc");
+
+        restartIn(home.path());
+        EXPECT_EQ(state().RomDir, roms);
+        EXPECT_EQ(controls().File1.path(), roms);
+        EXPECT_EQ(controls().Check1[0].value(), 0);
+        EXPECT_EQ(controls().Check1[1].value(), 1);
+        EXPECT_EQ(controls().List1[1].listIndex(), 2);
+        frontEnd().saveSettings();
+        EXPECT_EQ(readFile(home / "Hand Held.pxc"), saved);
+        std::filesystem::remove(home / "Hand Held.pxc");
+    }
 }

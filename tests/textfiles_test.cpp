@@ -82,6 +82,20 @@ TEST(LineWriter, QuotesAFieldThatACommaWouldSplit) {
               (std::vector<std::string>{"C:\\Games, Old", "plain", "homedir= /home/me/a,b"}));
 }
 
+TEST(LineWriter, QuotesALineBreakSoTheFieldReadsBackWhole) {
+    TempFolder folder;
+    const std::string path = folder / "out.txt";
+    LineWriter writer(path);
+    for (const char* text : {"/roms/a\nb", "/roms/a\rb", "/roms/a\r\nb", "\n"})
+        writer.writeField(text);
+    writer.writeField("next");
+    EXPECT_THROW(writer.writeField("/roms/\"a\"\nb"), FileError);
+    writer.close();
+    EXPECT_TRUE(readFile(path).starts_with("\"/roms/a\nb\"\r\n\"/roms/a\rb\"\r\n"));
+    EXPECT_EQ(readAllText(readFile(path)),
+              (std::vector<std::string>{"/roms/a\nb", "/roms/a\rb", "/roms/a\r\nb", "\n", "next"}));
+}
+
 TEST(LineWriter, RefusesAFieldThatCouldNotBeReadBack) {
     TempFolder folder;
     const std::string path = folder.write("keep.pxc", "old\r\n");

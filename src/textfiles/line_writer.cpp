@@ -51,8 +51,10 @@ void LineWriter::writeValue(const Number& value) {
 
 namespace {
 
+// A comma or a line break would end the field early, leading blanks would be skipped; a quoted
+// field runs on to its closing quote, across lines too.
 bool needsQuotes(std::string_view text) {
-    return text.find(',') != std::string_view::npos || text.starts_with(' ');
+    return text.find_first_of(",\r\n") != std::string_view::npos || text.starts_with(' ');
 }
 
 } // namespace
