@@ -90,17 +90,85 @@ TEST_F(Saving, AReadOnlyPlaceLosesNothingAndTheProgramGoesOn) {
     test::makeWritable(home.path());
 }
 
-TEST_F(Saving, AModelReadInPartDoesNotOverwriteItsSettings) {
-    const std::string stored = crlf({"h", "/opt/x", home.path(), " 1 ", " 1 ", " 1 "});
-    home.write("x.pxc", stored);
-    home.write("x.mdl", crlf({"-extentions", "1", "rom", "-emulator command", "x", "1",
-                              "-command line options", "3", "A", "0", "t", "-a", "B", "0"}));
+TEST_F(Saving, AModelReadInPartSavesTheOptionsItReadAndKeepsTheOthers) {
+    struct Case {
+        const char* fault;
+        std::vector<std::string> model;
+        const char* firstTick; // after the user clears option 1, where it was read
+    };
+    const std::vector<std::string> full = {"-extentions",
+                                           "1",
+                                           "rom",
+                                           "-emulator command",
+                                           "x",
+                                           "1",
+                                           "-command line options",
+                                           "3",
+                                           "A",
+                                           "0",
+                                           "t",
+                                           "-a",
+                                           "B",
+                                           "0",
+                                           "t",
+                                           "-list-",
+                                           "title",
+                                           "note",
+                                           "2",
+                                           "one",
+                                           "-1",
+                                           "two",
+                                           "-2",
+                                           "C",
+                                           "0",
+                                           "t",
+                                           "-c"};
+    auto changed = [&](std::size_t at, const std::string& value) {
+        std::vector<std::string> model = full;
+        model[at] = value;
+        return model;
+    };
+    const std::vector<Case> cases = {
+        {"a command mode that is a word", changed(5, "one"), " 0 "},
+        {"an extension count that is text", changed(1, "many"), " 0 "},
+        {"a file that ends inside option 2", {full.begin(), full.begin() + 14}, " 0 "},
+        {"a choice count that is text", changed(18, "two"), " 0 "},
+        {"an option count that is text", changed(7, "three"), " 1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        std::string model;
+        for (const std::string& line : c.model)
+            model += line + "\r\n";
+        home.write("x.mdl", model);
+        home.write("x.pxc", crlf({"**** x.mdl config file ****", "/opt/x", home.path(), " 1 ",
+                                  " 1 ", " 2 ", " 1 "}));
+        testing::internal::CaptureStderr();
+        startIn(home.path());
+        controls().Check1[0].setValue(0);
+        frontEnd().saveSettings();
+        frontEnd().saveSettings();
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(host.told.empty());
+        EXPECT_EQ(readFile(home / "x.pxc"), crlf({"**** x.mdl config file ****", "/opt/x",
+                                                  home.path(), c.firstTick, " 1 ", " 2 ", " 1 "}));
+    }
+}
+
+TEST_F(Saving, AModelThatCannotBeOpenedGetsNoSettingsFile) {
+    home.write("a.mdl", test::modelText({"a"}, "a", 1, test::plainOptions(1)));
+    home.write("b.mdl", test::modelText({"b"}, "b", 1, test::plainOptions(1)));
+    home.write("pelox.ini", test::homeFileText(home.path(), " 1 "));
     startIn(home.path());
-    EXPECT_EQ(state().OptionCount, textfiles::Number(1)); // only what was read
+    std::filesystem::remove(home / "b.mdl");
     testing::internal::CaptureStderr();
+    frontEnd().nextEmulator();
     frontEnd().saveSettings();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("x.mdl"), std::string::npos);
-    EXPECT_EQ(readFile(home / "x.pxc"), stored);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(controls().Text1.text(), "b.mdl");
+    EXPECT_FALSE(test::exists(home / "b.pxc"));
+    ASSERT_EQ(host.told.size(), 1u);
+    EXPECT_NE(host.told[0].find("b.mdl"), std::string::npos) << host.told[0];
 }
 
 TEST_F(Saving, AFailedSaveIsToldOnceInEveryOperationThatSaves) {

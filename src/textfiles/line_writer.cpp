@@ -24,6 +24,12 @@ void LineWriter::writeText(std::string_view text) {
     content_.append("\r\n");
 }
 
+void LineWriter::writeLines(std::string_view lines) {
+    if (!open_)
+        throw FileError("no file is open for writing");
+    content_.append(lines);
+}
+
 std::string LineWriter::printForm(long long n) {
     std::string digits = std::to_string(n);
     if (n < 0)

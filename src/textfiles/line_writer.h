@@ -16,7 +16,8 @@ public:
 
     void open(const std::string& path); // throws FileError when the file cannot be written
     void writeText(std::string_view text);
-    void writeNumber(long long n); // print form: "-" or a blank, the digits, a blank
+    void writeLines(std::string_view lines); // as they stand, their own line ends included
+    void writeNumber(long long n);           // print form: "-" or a blank, the digits, a blank
     void writeLabelled(std::string_view label, std::string_view text);
     void writeValue(const Number& value);
     // Text that must read back as one field: quoted when a comma, a line break or leading blanks

@@ -81,7 +81,7 @@ std::string settingsNameFor(const std::string& modelFileName) {
 
 SettingsWriteResult writeSettingsFile(const std::string& path, const std::string& modelFileName,
                                       const EmulatorSettings& settings, const EmulatorModel& model,
-                                      const EmulatorSettings& stored) {
+                                      const EmulatorSettings& stored, std::string_view keptLines) {
     SettingsWriteResult result;
     LineWriter writer(path);
     // The header is never read back: its double quotes may go.
@@ -106,8 +106,22 @@ SettingsWriteResult writeSettingsFile(const std::string& path, const std::string
         if (model.isList(i))
             writer.writeNumber(settings.OptionChoice[slot]);
     }
+    writer.writeLines(keptLines);
     writer.close();
     return result;
+}
+
+std::string linesAfterOptions(const std::string& path, const EmulatorModel& model) {
+    FieldReader reader(path);
+    int fields = 3; // the header and the two folders
+    for (int i = 1; i <= model.optionCount(); ++i)
+        fields += model.isList(i) ? 2 : 1;
+    for (int k = 0; k < fields; ++k) {
+        if (reader.atEnd())
+            return {};
+        reader.readText();
+    }
+    return std::string(reader.rest());
 }
 
 EmulatorSettings defaultSettings(const std::string& homeFolder) {
