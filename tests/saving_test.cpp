@@ -3,6 +3,7 @@
 #include "support/write_counter.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 using namespace pelox;
@@ -89,17 +90,85 @@ TEST_F(Saving, AReadOnlyPlaceLosesNothingAndTheProgramGoesOn) {
     test::makeWritable(home.path());
 }
 
-TEST_F(Saving, AModelReadInPartDoesNotOverwriteItsSettings) {
-    const std::string stored = crlf({"h", "/opt/x", home.path(), " 1 ", " 1 ", " 1 "});
-    home.write("x.pxc", stored);
-    home.write("x.mdl", crlf({"-extentions", "1", "rom", "-emulator command", "x", "1",
-                              "-command line options", "3", "A", "0", "t", "-a", "B", "0"}));
+TEST_F(Saving, AModelReadInPartSavesTheOptionsItReadAndKeepsTheOthers) {
+    struct Case {
+        const char* fault;
+        std::vector<std::string> model;
+        const char* firstTick; // after the user clears option 1, where it was read
+    };
+    const std::vector<std::string> full = {"-extentions",
+                                           "1",
+                                           "rom",
+                                           "-emulator command",
+                                           "x",
+                                           "1",
+                                           "-command line options",
+                                           "3",
+                                           "A",
+                                           "0",
+                                           "t",
+                                           "-a",
+                                           "B",
+                                           "0",
+                                           "t",
+                                           "-list-",
+                                           "title",
+                                           "note",
+                                           "2",
+                                           "one",
+                                           "-1",
+                                           "two",
+                                           "-2",
+                                           "C",
+                                           "0",
+                                           "t",
+                                           "-c"};
+    auto changed = [&](std::size_t at, const std::string& value) {
+        std::vector<std::string> model = full;
+        model[at] = value;
+        return model;
+    };
+    const std::vector<Case> cases = {
+        {"a command mode that is a word", changed(5, "one"), " 0 "},
+        {"an extension count that is text", changed(1, "many"), " 0 "},
+        {"a file that ends inside option 2", {full.begin(), full.begin() + 14}, " 0 "},
+        {"a choice count that is text", changed(18, "two"), " 0 "},
+        {"an option count that is text", changed(7, "three"), " 1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        std::string model;
+        for (const std::string& line : c.model)
+            model += line + "\r\n";
+        home.write("x.mdl", model);
+        home.write("x.pxc", crlf({"**** x.mdl config file ****", "/opt/x", home.path(), " 1 ",
+                                  " 1 ", " 2 ", " 1 "}));
+        testing::internal::CaptureStderr();
+        startIn(home.path());
+        controls().Check1[0].setValue(0);
+        frontEnd().saveSettings();
+        frontEnd().saveSettings();
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(host.told.empty());
+        EXPECT_EQ(readFile(home / "x.pxc"), crlf({"**** x.mdl config file ****", "/opt/x",
+                                                  home.path(), c.firstTick, " 1 ", " 2 ", " 1 "}));
+    }
+}
+
+TEST_F(Saving, AModelThatCannotBeOpenedGetsNoSettingsFile) {
+    home.write("a.mdl", test::modelText({"a"}, "a", 1, test::plainOptions(1)));
+    home.write("b.mdl", test::modelText({"b"}, "b", 1, test::plainOptions(1)));
+    home.write("pelox.ini", test::homeFileText(home.path(), " 1 "));
     startIn(home.path());
-    EXPECT_EQ(state().OptionCount, textfiles::Number(1)); // only what was read
+    std::filesystem::remove(home / "b.mdl");
     testing::internal::CaptureStderr();
+    frontEnd().nextEmulator();
     frontEnd().saveSettings();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("x.mdl"), std::string::npos);
-    EXPECT_EQ(readFile(home / "x.pxc"), stored);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(controls().Text1.text(), "b.mdl");
+    EXPECT_FALSE(test::exists(home / "b.pxc"));
+    ASSERT_EQ(host.told.size(), 1u);
+    EXPECT_NE(host.told[0].find("b.mdl"), std::string::npos) << host.told[0];
 }
 
 TEST_F(Saving, AFailedSaveIsToldOnceInEveryOperationThatSaves) {
@@ -155,4 +224,80 @@ TEST_F(Saving, AReadOnlyHomeFolderIsToldInOneMessageAndStartUpTellsNothing) {
     EXPECT_NE(host.told[0].find("x.pxc"), std::string::npos) << host.told[0];
     EXPECT_NE(host.told[0].find("pelox.ini"), std::string::npos) << host.told[0];
     test::makeWritable(home.path());
+}
+
+TEST_F(Saving, ATypedOrPastedFolderLosesItsQuotesAndLineBreaks) {
+    struct Case {
+        std::string typed;
+        std::string kept;
+    };
+    const std::vector<Case> cases = {
+        {"\"/opt/my emu\"", "/opt/my emu"},
+        {"/opt/my emu\r\n", "/opt/my emu"},
+        {"\"/opt/a,b\"\n", "/opt/a,b"},
+        {"\"\"/opt/x\"\"", "\"/opt/x\""}, // one pair only
+        {"\"", "\""},
+        {"/opt/\"x\"", "/opt/\"x\""},
+    };
+    startWithHandHeld();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (controls::TextBox* box : {&controls().Text3, &controls().Text4}) {
+            box->setText("");
+            box->setText(c.typed);
+            EXPECT_EQ(box->text(), c.kept);
+        }
+        EXPECT_EQ(state().EmuDir, c.kept);
+    }
+    controls().Text4.setText("\"/opt/my emu\"");
+    frontEnd().saveSettings();
+    EXPECT_TRUE(host.told.empty());
+    EXPECT_EQ(readFile(home / "Hand Held.pxc"),
+              crlf({"**** Hand Held.mdl config file ****", "/opt/my emu", home.path(), " 0 ", " 0 ",
+                    " 1 "}));
+}
+
+TEST_F(Saving, AFolderNoFieldCarriesIsToldAndTheRestIsSaved) {
+    startWithHandHeld();
+    controls().Text4.setText("/opt/hh");
+    frontEnd().saveSettings();
+    const std::string odd = home.makeFolder("say \"hi\", then");
+    controls().Dir1.setPath(odd);
+    controls().Text4.setText("\"\"/opt/new\"\""); // still opens with a quote
+    controls().Check1[0].setValue(1);
+    controls().List1[1].setListIndex(1);
+    testing::internal::CaptureStderr();
+    frontEnd().saveSettings();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(
+        readFile(home / "Hand Held.pxc"),
+        crlf({"**** Hand Held.mdl config file ****", "/opt/hh", home.path(), " 1 ", " 0 ", " 2 "}));
+    ASSERT_EQ(host.told.size(), 1u);
+    EXPECT_NE(host.told[0].find("\"/opt/new\""), std::string::npos) << host.told[0];
+    EXPECT_NE(host.told[0].find(odd), std::string::npos) << host.told[0];
+    EXPECT_EQ(readFile(home / "pelox.ini"), test::homeFileText(home.path(), " 1 "));
+}
+
+TEST_F(Saving, ARomFolderNamedWithALineBreakReadsBackWhole) {
+    for (const char* name : {"new\nline", "carriage\rreturn", "both\r\n"}) {
+        SCOPED_TRACE(name);
+        startWithHandHeld();
+        const std::string roms = home.makeFolder(name);
+        controls().Dir1.setPath(roms);
+        controls().Check1[1].setValue(1);
+        controls().List1[1].setListIndex(2);
+        frontEnd().saveSettings();
+        EXPECT_TRUE(host.told.empty());
+        const std::string saved = readFile(home / "Hand Held.pxc");
+
+        restartIn(home.path());
+        EXPECT_EQ(state().RomDir, roms);
+        EXPECT_EQ(controls().File1.path(), roms);
+        EXPECT_EQ(controls().Check1[0].value(), 0);
+        EXPECT_EQ(controls().Check1[1].value(), 1);
+        EXPECT_EQ(controls().List1[1].listIndex(), 2);
+        frontEnd().saveSettings();
+        EXPECT_EQ(readFile(home / "Hand Held.pxc"), saved);
+        std::filesystem::remove(home / "Hand Held.pxc");
+    }
 }

@@ -126,6 +126,20 @@ TEST_F(StartUp, ASubfolderMineBecomesHomeAndKeepsTheCurrentEmulator) {
     EXPECT_EQ(readFile(mine + "/pelox.ini"), test::homeFileText(mine, " 2 "));
 }
 
+TEST_F(StartUp, TheFolderMineIsFoundWhateverItsCase) {
+    for (const char* name : {"MINE", "Mine"}) {
+        SCOPED_TRACE(name);
+        test::TempFolder start;
+        const std::string mine = start.makeFolder(name);
+        start.write(std::string(name) + "/a.mdl", test::modelText({"rom"}, "emu", 1, {}));
+        startIn(start.path());
+        EXPECT_EQ(controls().File2.path(), mine);
+        EXPECT_EQ(state().EmuCount, 1);
+        EXPECT_FALSE(test::exists(start / "pelox.ini"));
+        restartIn(home.path()); // out of start before it goes
+    }
+}
+
 TEST_F(StartUp, HomesThatLeadBackDoNotRestartWithoutEnd) {
     const std::string a = home.makeFolder("a");
     const std::string b = home.makeFolder("b");

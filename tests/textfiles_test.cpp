@@ -82,6 +82,20 @@ TEST(LineWriter, QuotesAFieldThatACommaWouldSplit) {
               (std::vector<std::string>{"C:\\Games, Old", "plain", "homedir= /home/me/a,b"}));
 }
 
+TEST(LineWriter, QuotesALineBreakSoTheFieldReadsBackWhole) {
+    TempFolder folder;
+    const std::string path = folder / "out.txt";
+    LineWriter writer(path);
+    for (const char* text : {"/roms/a\nb", "/roms/a\rb", "/roms/a\r\nb", "\n"})
+        writer.writeField(text);
+    writer.writeField("next");
+    EXPECT_THROW(writer.writeField("/roms/\"a\"\nb"), FileError);
+    writer.close();
+    EXPECT_TRUE(readFile(path).starts_with("\"/roms/a\nb\"\r\n\"/roms/a\rb\"\r\n"));
+    EXPECT_EQ(readAllText(readFile(path)),
+              (std::vector<std::string>{"/roms/a\nb", "/roms/a\rb", "/roms/a\r\nb", "\n", "next"}));
+}
+
 TEST(LineWriter, RefusesAFieldThatCouldNotBeReadBack) {
     TempFolder folder;
     const std::string path = folder.write("keep.pxc", "old\r\n");
@@ -431,6 +445,27 @@ TEST(SettingsFile, AFolderWithACommaReadsBackWhole) {
     EXPECT_EQ(back.EmuDir, "/roms/Games, Old");
     EXPECT_EQ(back.RomDir, "/roms/Games, Old");
     EXPECT_EQ(back.OptionChoice[2], 1);
+}
+
+TEST(SettingsFile, AFolderNoFieldCarriesCostsThatLineAlone) {
+    TempFolder folder;
+    const EmulatorModel model = handHeld();
+    const std::string path = folder / "Hand Held.pxc";
+    EmulatorSettings stored;
+    stored.EmuDir = "/opt/hh";
+    stored.RomDir = "\"roms"; // no better in its place
+    EmulatorSettings settings = stored;
+    settings.EmuDir = "\"/opt/my emu\"";
+    settings.RomDir = "/roms/a \"b\", c";
+    settings.OptionTick[1] = 1;
+    settings.OptionChoice[2] = 2;
+    const SettingsWriteResult result =
+        writeSettingsFile(path, "a,\"b\".mdl", settings, model, stored);
+    EXPECT_EQ(result.notStored, (std::vector<std::string>{settings.EmuDir, settings.RomDir}));
+    EXPECT_EQ(result.EmuDir, "/opt/hh");
+    EXPECT_EQ(result.RomDir, "");
+    EXPECT_EQ(readFile(path),
+              crlf({"\"**** a,b.mdl config file ****\"", "/opt/hh", "", " 1 ", " 0 ", " 2 "}));
 }
 
 TEST(SettingsFile, AShortFileKeepsItsFoldersAndDefaultsTheRest) {

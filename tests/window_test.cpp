@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -446,6 +447,17 @@ TEST_F(WindowTest, TypingInTheEmulatorFolderIsKept) {
     const std::string saved = readFile(home / "a.pxc");
     EXPECT_EQ(saved.rfind(crlf({"**** a.mdl config file ****", "/opt/emu", home.path()}), 0), 0u)
         << saved;
+}
+
+TEST_F(WindowTest, APastedFolderLosesItsQuotes) {
+    writeTwoEmulators();
+    open();
+    auto& text4 = child<QLineEdit>("Text4");
+    QApplication::clipboard()->setText(QStringLiteral("\"/opt/my emu\""));
+    text4.selectAll();
+    text4.paste();
+    EXPECT_EQ(controls().Text4.text(), "/opt/my emu");
+    EXPECT_EQ(text4.text().toStdString(), "/opt/my emu");
 }
 
 TEST_F(WindowTest, FileListShowsItsNamesAndTakesAClick) {

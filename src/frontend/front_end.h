@@ -73,12 +73,15 @@ private:
     std::string settingsPath() const;
     void writeDefaultSettings();
     void writeSettings();
-    void readSettings();
+    void storeSettings(const textfiles::EmulatorSettings& settings,
+                       const std::string& keptLines = {});
+    void readSettings(bool fromFile); // else the defaults
     void applySettings();
 
     // folder navigation
     void connectHandlers();
     void driveChanged();
+    void folderTyped(controls::TextBox& box);
 
     Controls& controls_;
     Host& host_;
@@ -86,8 +89,12 @@ private:
 
     Steps reporting_{Steps::Mode::Report};
     Steps* active_ = nullptr;
-    bool modelReadInFull_ = false; // a model read in part is not saved over
-    std::string homeLine_;         // line 2 of pelox.ini as last read
+    bool modelOpened_ = false;       // no settings file is written for a model never opened
+    bool optionsReadInFull_ = false; // else the stored lines of the unread options are kept
+    std::string homeLine_;           // line 2 of pelox.ini as last read
+    // The folders as the settings file holds them: written in place of one that cannot be.
+    textfiles::EmulatorSettings stored_;
+    bool cleaningFolder_ = false;
     // A ROM folder the load could not open (a drive not plugged in): saved as it was until the
     // user opens another, rather than the folder the lists were left on.
     std::optional<std::string> unopenedRomDir_;

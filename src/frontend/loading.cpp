@@ -17,14 +17,17 @@ void FrontEnd::loadEmulator(bool resetFirst) {
     for (ListBox& list : controls_.List1)
         list.clear();
 
-    modelReadInFull_ = false;
+    modelOpened_ = false;
+    optionsReadInFull_ = false;
     steps.run("read the model file", [&] { readModelFile(); });
     buildOptionPanel();
 
-    if (!steps.test("look for the settings file", [&] { return findSettings(); }))
+    const bool found = steps.test("look for the settings file", [&] { return findSettings(); });
+    // a model never opened gets no settings file: the defaults are shown, not written
+    if (!found && modelOpened_)
         steps.run("write the settings file", [&] { writeDefaultSettings(); });
     steps.run("list the home folder", [&] { controls_.File2.refresh(); });
-    readSettings();
+    readSettings(found || modelOpened_);
     applySettings();
 
     const bool opened =
@@ -45,7 +48,8 @@ void FrontEnd::readModelFile() {
     const textfiles::ModelReadResult result = textfiles::readModelFile(path, state_);
     warn(result.warnings);
     steps().failed(result.failures);
-    modelReadInFull_ = result.readInFull;
+    modelOpened_ = true;
+    optionsReadInFull_ = result.optionsReadInFull;
     if (result.romPattern)
         controls_.File1.setPattern(*result.romPattern);
     steps().run("list the ROM folder", [&] { controls_.File1.refresh(); });

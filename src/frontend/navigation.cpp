@@ -10,8 +10,28 @@ void FrontEnd::connectHandlers() {
         unopenedRomDir_.reset();
         steps().run("list the folder", [&] { controls_.File1.setPath(controls_.Dir1.path()); });
     });
-    controls_.Text4.change.connect([this] { state_.EmuDir = controls_.Text4.text(); });
+    controls_.Text3.change.connect([this] { folderTyped(controls_.Text3); });
+    controls_.Text4.change.connect([this] {
+        folderTyped(controls_.Text4);
+        state_.EmuDir = controls_.Text4.text();
+    });
     controls_.File2.pathChange.connect([this] { homeFolderChanged(); });
+}
+
+// A folder typed or pasted: line breaks cannot be part of one, and the double quotes that a
+// copied path often comes in are no part of its name.
+void FrontEnd::folderTyped(controls::TextBox& box) {
+    if (cleaningFolder_)
+        return;
+    std::string text = box.text();
+    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
+    if (text == box.text())
+        return;
+    cleaningFolder_ = true; // one pair of quotes only, however many the text holds
+    box.setText(text);
+    cleaningFolder_ = false;
 }
 
 // The folder list opens the drive's current folder: the process's own when it lies on that

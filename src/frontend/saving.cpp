@@ -8,11 +8,11 @@ void FrontEnd::saveSettings() {
     Operation operation(*this, Steps::Mode::Keep);
     Steps& steps = operation.steps();
     if (state_.EmuIndex.get() > 0 && !state_.currentModelFile().empty()) {
-        if (modelReadInFull_)
+        if (modelOpened_)
             steps.run("write the settings file", [&] { writeSettings(); });
         else
             steps.failed(state_.currentModelFile() +
-                         " was not read in full; its settings file is left as it was");
+                         " could not be read; its settings file is left as it was");
     }
     steps.run("write the home file", [&] { writeHomeFile(state_.EmuIndex); });
     if (steps.kept().empty())

@@ -36,8 +36,9 @@ std::string FrontEnd::settingsPath() const {
 }
 
 void FrontEnd::writeDefaultSettings() {
-    textfiles::writeSettingsFile(settingsPath(), state_.currentModelFile(),
-                                 textfiles::defaultSettings(controls_.File2.path()), state_);
+    const textfiles::EmulatorSettings defaults = textfiles::defaultSettings(controls_.File2.path());
+    stored_ = defaults;
+    storeSettings(defaults);
 }
 
 void FrontEnd::writeSettings() {
@@ -49,15 +50,39 @@ void FrontEnd::writeSettings() {
         settings.OptionTick[slot + 1] = controls_.Check1[slot].value();
         settings.OptionChoice[slot + 1] = controls_.List1[slot].listIndex() + 1;
     }
-    textfiles::writeSettingsFile(settingsPath(), state_.currentModelFile(), settings, state_);
+    std::string kept;
+    if (!optionsReadInFull_ && steps().test("look for the settings file",
+                                            [&] { return platform::isFile(settingsPath()); }))
+        kept = textfiles::linesAfterOptions(settingsPath(), state_);
+    storeSettings(settings, kept);
 }
 
-void FrontEnd::readSettings() {
-    steps().run("read the settings file", [&] {
-        const textfiles::SettingsReadResult result =
-            textfiles::readSettingsFile(settingsPath(), state_, state_);
-        steps().failed(result.failures);
-    });
+// A folder no field can carry costs that folder alone, and the user hears which it was.
+void FrontEnd::storeSettings(const textfiles::EmulatorSettings& settings,
+                             const std::string& keptLines) {
+    const std::string path = settingsPath();
+    const textfiles::SettingsWriteResult result = textfiles::writeSettingsFile(
+        path, state_.currentModelFile(), settings, state_, stored_, keptLines);
+    stored_.EmuDir = result.EmuDir;
+    stored_.RomDir = result.RomDir;
+    for (const std::string& folder : result.notStored)
+        steps().failed("the folder \"" + folder + "\" cannot be stored in " +
+                       platform::lastComponent(path) + "; it keeps the one stored before");
+}
+
+void FrontEnd::readSettings(bool fromFile) {
+    if (fromFile) {
+        steps().run("read the settings file", [&] {
+            const textfiles::SettingsReadResult result =
+                textfiles::readSettingsFile(settingsPath(), state_, state_);
+            steps().failed(result.failures);
+        });
+    } else {
+        static_cast<textfiles::EmulatorSettings&>(state_) =
+            textfiles::defaultSettings(controls_.File2.path());
+    }
+    stored_.EmuDir = state_.EmuDir;
+    stored_.RomDir = state_.RomDir;
     steps().run("choose the ROM folder's drive",
                 [&] { controls_.Drive1.setDrive(platform::driveTextOf(state_.RomDir)); });
 }

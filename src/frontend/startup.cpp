@@ -34,7 +34,11 @@ void FrontEnd::runStartUp() {
     Operation operation(*this, Steps::Mode::Silent);
     Steps& steps = operation.steps();
 
-    steps.run("enter the folder mine", [] { platform::changeFolder(MineFolder); });
+    // MINE or Mine as well, as on a system that ignores case
+    steps.run("enter the folder mine", [] {
+        platform::changeFolder(
+            platform::findNameNoCase(platform::currentFolder(), MineFolder).value_or(MineFolder));
+    });
     steps.run("list the current folder", [&] { moveHomeListing(platform::currentFolder()); });
     steps.run("set the home pattern", [&] { home.setPattern(HomePattern); });
     steps.run("list the home folder", [&] { home.refresh(); });

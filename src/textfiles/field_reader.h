@@ -36,6 +36,8 @@ public:
     std::string readText(); // throws FileError when no character remains
     Field readNumber();     // throws FileError when no character remains
     bool atEnd() const { return position_ >= content_.size(); }
+    // What is left to read, as it stands.
+    std::string_view rest() const { return std::string_view(content_).substr(position_); }
     void close();
 
 private:

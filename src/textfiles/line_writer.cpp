@@ -24,6 +24,12 @@ void LineWriter::writeText(std::string_view text) {
     content_.append("\r\n");
 }
 
+void LineWriter::writeLines(std::string_view lines) {
+    if (!open_)
+        throw FileError("no file is open for writing");
+    content_.append(lines);
+}
+
 std::string LineWriter::printForm(long long n) {
     std::string digits = std::to_string(n);
     if (n < 0)
@@ -49,14 +55,28 @@ void LineWriter::writeValue(const Number& value) {
     writeText(valueForm(value));
 }
 
-void LineWriter::writeField(std::string_view text) {
-    const bool splits = text.find(',') != std::string_view::npos || text.starts_with(' ');
+namespace {
+
+// A comma or a line break would end the field early, leading blanks would be skipped; a quoted
+// field runs on to its closing quote, across lines too.
+bool needsQuotes(std::string_view text) {
+    return text.find_first_of(",\r\n") != std::string_view::npos || text.starts_with(' ');
+}
+
+} // namespace
+
+// A field is quoted whole or not at all, so a double quote where it would open or close one
+// cannot be read back.
+bool LineWriter::canCarry(std::string_view text) {
     const bool quote = text.find('"') != std::string_view::npos;
-    // A field is quoted whole or not at all, so a double quote where it would open or close
-    // one cannot be read back: stop before the file is damaged.
-    if (text.starts_with('"') || (quote && splits))
+    return !text.starts_with('"') && !(quote && needsQuotes(text));
+}
+
+void LineWriter::writeField(std::string_view text) {
+    // stop before the file is damaged
+    if (!canCarry(text))
         throw FileError("\"" + std::string(text) + "\" cannot be stored: it holds a double quote");
-    if (splits) {
+    if (needsQuotes(text)) {
         std::string quoted = "\"";
         quoted.append(text);
         quoted.append("\"");

@@ -41,6 +41,7 @@ public:
             } while (!reader_.atEnd());
         } catch (const EndOfFile&) {
             result_.readInFull = false;
+            result_.optionsReadInFull = result_.optionsReadInFull && optionsRead_;
             result_.failures.push_back(name_ + ": the file ends before its last field");
         }
         return std::move(result_);
@@ -63,7 +64,8 @@ private:
     // text leaving current unchanged.
     Number count(const Number& current, std::string_view what) {
         const Field read = field();
-        if (read.kind == Field::Kind::Text) {
+        countWasText_ = read.kind == Field::Kind::Text;
+        if (countWasText_) {
             result_.readInFull = false;
             result_.failures.push_back(name_ + ": the " + std::string(what) + " \"" + read.text +
                                        "\" is not a number");
@@ -136,6 +138,12 @@ private:
 
     void readOptions() {
         const Number declared = count(model_.OptionCount, "option count");
+        if (countWasText_) {
+            // no option is known: the fields after the count are not read as options
+            result_.optionsReadInFull = false;
+            model_.OptionCount = 0;
+            return;
+        }
         long long kept = std::min<long long>(declared.get(), EmulatorModel::MaxOptions);
         if (declared.get() > EmulatorModel::MaxOptions)
             warn("declares " + std::to_string(declared.get()) + " options; only the first " +
@@ -155,6 +163,7 @@ private:
         }
         if (!declared.empty())
             model_.OptionCount = kept;
+        optionsRead_ = true;
     }
 
     // Reads option i, storing it when it is within kept; false when it is a list option that no
@@ -179,6 +188,11 @@ private:
         text(); // list title, not used
         text(); // list note, not used
         const Number choices = count(0, "choice count");
+        if (countWasText_) {
+            // every later field is read out of place: this option and the rest are unknown
+            result_.optionsReadInFull = false;
+            return false;
+        }
         const bool fits = i <= EmulatorModel::MaxListOption;
         if (store && !fits)
             warn("list option " + std::to_string(i) + " is beyond option " +
@@ -208,6 +222,8 @@ private:
     std::string name_;
     EmulatorModel& model_;
     ModelReadResult result_;
+    bool countWasText_ = false; // the last count read
+    bool optionsRead_ = false;  // an option list was read to its end
 };
 
 } // namespace

@@ -17,6 +17,10 @@ struct ModelReadResult {
     // False when a read failed (the file ended inside a section, or a count was no number): the
     // model then holds only what was read, and a settings file must not be written from it.
     bool readInFull = true;
+    // False when the option list was cut short (the file ended before its end, or a count in it
+    // was no number): the options read are good, those after them are unknown. A settings file
+    // can then be written for the options read, keeping its lines for the others.
+    bool optionsReadInFull = true;
     std::vector<std::string> warnings; // limits the file breaks; what did not fit was dropped
     std::vector<std::string> failures; // steps that failed and were skipped
 };

@@ -79,19 +79,49 @@ std::string settingsNameFor(const std::string& modelFileName) {
     return modelFileName.substr(0, modelFileName.size() - 4) + SettingsExtension;
 }
 
-void writeSettingsFile(const std::string& path, const std::string& modelFileName,
-                       const EmulatorSettings& settings, const EmulatorModel& model) {
+SettingsWriteResult writeSettingsFile(const std::string& path, const std::string& modelFileName,
+                                      const EmulatorSettings& settings, const EmulatorModel& model,
+                                      const EmulatorSettings& stored, std::string_view keptLines) {
+    SettingsWriteResult result;
     LineWriter writer(path);
-    writer.writeField(header(modelFileName));
-    writer.writeField(settings.EmuDir);
-    writer.writeField(settings.RomDir);
+    // The header is never read back: its double quotes may go.
+    std::string title = header(modelFileName);
+    if (!LineWriter::canCarry(title))
+        std::erase(title, '"');
+    writer.writeField(title);
+    auto writeFolder = [&](const std::string& folder, const std::string& before,
+                           std::string& written) {
+        written = folder;
+        if (!LineWriter::canCarry(folder)) {
+            result.notStored.push_back(folder);
+            written = LineWriter::canCarry(before) ? before : std::string();
+        }
+        writer.writeField(written);
+    };
+    writeFolder(settings.EmuDir, stored.EmuDir, result.EmuDir);
+    writeFolder(settings.RomDir, stored.RomDir, result.RomDir);
     for (int i = 1; i <= model.optionCount(); ++i) {
         const auto slot = static_cast<std::size_t>(i);
         writer.writeNumber(settings.OptionTick[slot]);
         if (model.isList(i))
             writer.writeNumber(settings.OptionChoice[slot]);
     }
+    writer.writeLines(keptLines);
     writer.close();
+    return result;
+}
+
+std::string linesAfterOptions(const std::string& path, const EmulatorModel& model) {
+    FieldReader reader(path);
+    int fields = 3; // the header and the two folders
+    for (int i = 1; i <= model.optionCount(); ++i)
+        fields += model.isList(i) ? 2 : 1;
+    for (int k = 0; k < fields; ++k) {
+        if (reader.atEnd())
+            return {};
+        reader.readText();
+    }
+    return std::string(reader.rest());
 }
 
 EmulatorSettings defaultSettings(const std::string& homeFolder) {

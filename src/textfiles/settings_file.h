@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelox::textfiles {
@@ -23,10 +24,27 @@ struct EmulatorSettings {
 // name shorter than four characters.
 std::string settingsNameFor(const std::string& modelFileName);
 
+struct SettingsWriteResult {
+    // Folders no field can carry, as they were given; each was written as the one in stored, or
+    // as an empty line when that cannot be carried either.
+    std::vector<std::string> notStored;
+    std::string EmuDir; // the folders as written
+    std::string RomDir;
+};
+
 // Writes the settings file at path for the model file modelFileName. ticks and choices are read
-// for options 1 to the model's option count (choices only for list options).
-void writeSettingsFile(const std::string& path, const std::string& modelFileName,
-                       const EmulatorSettings& settings, const EmulatorModel& model);
+// for options 1 to the model's option count (choices only for list options). A folder that cannot
+// be stored costs that line alone; the rest of the file is written as usual.
+// keptLines follow the options as they stand.
+SettingsWriteResult writeSettingsFile(const std::string& path, const std::string& modelFileName,
+                                      const EmulatorSettings& settings, const EmulatorModel& model,
+                                      const EmulatorSettings& stored = {},
+                                      std::string_view keptLines = {});
+
+// The lines of the settings file at path after those of the model's options: for a model whose
+// option list was cut short, the lines of the options it could not read. Empty when the file
+// holds no more. Throws FileError when the file cannot be opened.
+std::string linesAfterOptions(const std::string& path, const EmulatorModel& model);
 
 // A new emulator's settings: both folders the home folder, every option clear, every list on its
 // first item.
