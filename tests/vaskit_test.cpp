@@ -58,12 +58,18 @@ TEST(OptionText, SplitsAtBlanksWithQuotedRunsAndNothingElse) {
 }
 
 TEST(OptionText, FillsPlaceholdersWithoutRescanningWhatWasFilledIn) {
-    Args arguments = {"--rom=%ROM%", "%ROMNAME%%ROMDIR%", "%ROMX% 100%", "plain"};
-    EXPECT_TRUE(vaskit::fillPlaceholders(arguments, {"/r/%ROMDIR%.rom", "GAME~1.ROM", "/r"}));
-    EXPECT_EQ(arguments, (Args{"--rom=/r/%ROMDIR%.rom", "GAME~1.ROM/r", "%ROMX% 100%", "plain"}));
+    int made = 0; // the run folder is made once, and only when asked for
+    const auto runDir = [&] { return "/t/run-" + std::to_string(++made); };
+    Args arguments = {"--rom=%ROM%", "%ROMNAME%%ROMDIR%",   "%ROMX% 100%",
+                      "plain",       "%RUNDIR%\\%RUNNAME%", "%RUNDIR%"};
+    EXPECT_TRUE(vaskit::fillPlaceholders(
+        arguments, {"/r/%ROMDIR%.rom", "GAME~1.ROM", "/r", "RUN.EXE", runDir}));
+    EXPECT_EQ(arguments, (Args{"--rom=/r/%ROMDIR%.rom", "GAME~1.ROM/r", "%ROMX% 100%", "plain",
+                               "/t/run-1\\RUN.EXE", "/t/run-1"}));
     Args none = {"-s", "%rom%"};
-    EXPECT_FALSE(vaskit::fillPlaceholders(none, {"a", "b", "c"}));
+    EXPECT_FALSE(vaskit::fillPlaceholders(none, {"a", "b", "c", "RUN", runDir}));
     EXPECT_EQ(none, (Args{"-s", "%rom%"}));
+    EXPECT_EQ(made, 1);
 }
 
 // Launch writes pelox.cmd in the home folder; the real launcher then runs the recording

@@ -3,6 +3,8 @@
 #include "vaskit/failure.h"
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace pelox::vaskit {
@@ -44,10 +46,19 @@ std::vector<std::string> splitOptionText(std::string_view text) {
 }
 
 bool fillPlaceholders(std::vector<std::string>& arguments, const Placeholders& values) {
-    const std::array<std::pair<std::string_view, const std::string*>, 3> names = {{
-        {"%ROMNAME%", &values.romName},
-        {"%ROMDIR%", &values.romDir},
-        {"%ROM%", &values.rom},
+    std::optional<std::string> runDir;
+    const auto fixed = [](const std::string& value) { return [&value] { return value; }; };
+    const std::array<std::pair<std::string_view, std::function<std::string()>>, 5> names = {{
+        {"%ROMNAME%", fixed(values.romName)},
+        {"%ROMDIR%", fixed(values.romDir)},
+        {"%ROM%", fixed(values.rom)},
+        {"%RUNNAME%", fixed(values.runName)},
+        {"%RUNDIR%",
+         [&] {
+             if (!runDir)
+                 runDir = values.runDir ? values.runDir() : std::string();
+             return *runDir;
+         }},
     }};
     bool used = false;
     for (std::string& argument : arguments) {
@@ -58,7 +69,7 @@ bool fillPlaceholders(std::vector<std::string>& arguments, const Placeholders& v
             if (argument[at] == '%') {
                 for (const auto& [name, value] : names) {
                     if (std::string_view(argument).substr(at).starts_with(name)) {
-                        filled += *value;
+                        filled += value();
                         at += name.size();
                         replaced = used = true;
                         break;

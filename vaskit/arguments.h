@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@ struct Placeholders {
     std::string rom;     // %ROM%: the ROM's full path
     std::string romName; // %ROMNAME%: the ROM name of pelox.cmd
     std::string romDir;  // %ROMDIR%: the ROM folder
+    std::string runName; // %RUNNAME%: "RUN." and the ROM's extension
+    // %RUNDIR%: a folder holding only runName, standing for the ROM; made when first asked for
+    std::function<std::string()> runDir;
 };
 
 // Fills in the placeholders inside each argument, never inside what was filled in. Returns

@@ -51,7 +51,7 @@ void runEmulator(int argc, char** argv, std::string& candidate,
     prepareTempFolder(candidate);
     tempFolder = candidate;
 
-    const RunPlan plan = planRun(file, current);
+    const RunPlan plan = planRun(file, current, candidate);
     if (!platform::isFolder(plan.workingFolder))
         throw Failure("the working folder " + plan.workingFolder + " does not exist");
     // logged once the emulator has really taken this process's place, so each run logs one line

@@ -1,6 +1,9 @@
 #include "vaskit/run_plan.h"
 
 #include "platform/folders.h"
+#include "platform/names.h"
+#include "platform/platform_error.h"
+#include "platform/private_files.h"
 #include "platform/process.h"
 #include "platform/texts.h"
 #include "vaskit/arguments.h"
@@ -23,6 +26,17 @@ std::string absoluteFrom(const std::string& base, std::string path) {
     return path;
 }
 
+// A day is far longer than any program needs its run folder to start; older ones are removed.
+constexpr long RunFolderAge = 24 * 60 * 60;
+
+// "RUN." and the ROM's extension in capitals: a DOS name, whatever the ROM's own name is.
+std::string runNameOf(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
+        return "RUN";
+    return "RUN." + platform::toUpper(name.substr(dot + 1));
+}
+
 // The ROM's file name without its extension, as arcade emulators take set names.
 std::string withoutExtension(const std::string& name) {
     const std::size_t dot = name.rfind('.');
@@ -36,7 +50,8 @@ std::string absoluteFolder(const CommandFile& file, const std::string& path,
     return absoluteFrom(absoluteFrom(currentFolder, file.homeFolder), path);
 }
 
-RunPlan planRun(const CommandFile& file, const std::string& currentFolder) {
+RunPlan planRun(const CommandFile& file, const std::string& currentFolder,
+                const std::string& tempFolder) {
     const std::string emuFolder = absoluteFolder(file, file.emuFolder, currentFolder);
     const std::string romFolder = absoluteFolder(file, file.romFolder, currentFolder);
 
@@ -44,7 +59,20 @@ RunPlan planRun(const CommandFile& file, const std::string& currentFolder) {
     plan.program = absoluteFrom(currentFolder, findEmulator(file.emuCommand, emuFolder));
     const FoundRom rom = findRom(file, romFolder);
     plan.arguments = splitOptionText(file.optionText);
-    const bool placed = fillPlaceholders(plan.arguments, {rom.path, file.romName, romFolder});
+    const std::string runName = runNameOf(rom.name);
+    const auto runDir = [&] {
+        if (file.folderMode())
+            throw Failure("%RUNDIR% stands for a ROM file, and this emulator takes a folder");
+        if (tempFolder.empty())
+            throw Failure("%RUNDIR% needs the temporary folder, and there is none");
+        try {
+            return platform::makeLinkFolder(tempFolder, "run-", runName, rom.path, RunFolderAge);
+        } catch (const platform::PlatformError& error) {
+            throw Failure(error.what());
+        }
+    };
+    const bool placed =
+        fillPlaceholders(plan.arguments, {rom.path, file.romName, romFolder, runName, runDir});
 
     // An emulator found on PATH may have no emulator folder to start in: its own then.
     std::string emuWorkingFolder = emuFolder;

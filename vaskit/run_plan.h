@@ -23,6 +23,8 @@ std::string absoluteFolder(const CommandFile& file, const std::string& path,
 
 // Resolves the emulator and the ROM, splits and fills the options and adds the ROM by command
 // mode. Throws Failure when any of it cannot be done.
-RunPlan planRun(const CommandFile& file, const std::string& currentFolder);
+// %RUNDIR% makes its folder inside tempFolder, the user's own temporary folder.
+RunPlan planRun(const CommandFile& file, const std::string& currentFolder,
+                const std::string& tempFolder = {});
 
 } // namespace pelox::vaskit

@@ -4,12 +4,15 @@
 #include "platform/platform_error.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #ifdef _WIN32
 #include <fstream>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -98,6 +101,40 @@ void appendPrivateLine(const std::string& path, std::string_view line, std::size
         refuse("the log", path, std::string("cannot be written: ") + std::strerror(errno));
 }
 
+namespace {
+
+// Only folders this function made: the prefix, then six characters of mkdtemp's.
+void removeStale(const std::string& parent, const std::string& prefix, long maxAgeSeconds) {
+    std::error_code error;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (std::filesystem::directory_iterator entry(parent, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (!name.starts_with(prefix) || name.size() != prefix.size() + 6 ||
+            !entry->is_directory(error) || entry->is_symlink(error))
+            continue;
+        const auto written = entry->last_write_time(error);
+        if (!error && now - written > std::chrono::seconds(maxAgeSeconds))
+            std::filesystem::remove_all(entry->path(), error);
+        error.clear();
+    }
+}
+
+} // namespace
+
+std::string makeLinkFolder(const std::string& parent, const std::string& prefix,
+                           const std::string& linkName, const std::string& target,
+                           long maxAgeSeconds) {
+    removeStale(parent, prefix, maxAgeSeconds);
+    std::string pattern = joinPath(parent, prefix + "XXXXXX");
+    if (!mkdtemp(pattern.data()))
+        refuse("a folder in", parent, std::string("cannot be made: ") + std::strerror(errno));
+    const std::string link = joinPath(pattern, linkName);
+    if (symlink(target.c_str(), link.c_str()) != 0)
+        refuse("the link", link, std::string("cannot be made: ") + std::strerror(errno));
+    return pattern;
+}
+
 #else // _WIN32: the user's own temporary folder is private to the user by its access rights
 
 void ensurePrivateFolder(const std::string& folder) {
@@ -107,6 +144,23 @@ void ensurePrivateFolder(const std::string& folder) {
         refuse("the temporary folder", folder, "cannot be created: " + error.message());
     if (!std::filesystem::is_directory(folder, error))
         refuse("the temporary folder", folder, "is not a folder");
+}
+
+std::string makeLinkFolder(const std::string& parent, const std::string& prefix,
+                           const std::string& linkName, const std::string& target, long) {
+    // links need rights an ordinary user seldom has here: a copy stands in
+    std::error_code error;
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const std::string folder =
+            joinPath(parent, prefix + std::to_string(GetTickCount() % 1000000 + attempt));
+        if (!std::filesystem::create_directory(folder, error))
+            continue;
+        std::filesystem::copy_file(target, joinPath(folder, linkName), error);
+        if (error)
+            refuse("a copy of", target, "cannot be made: " + error.message());
+        return folder;
+    }
+    refuse("a folder in", parent, "cannot be made");
 }
 
 void appendPrivateLine(const std::string& path, std::string_view line, std::size_t rotateAt) {

@@ -18,4 +18,12 @@ void ensurePrivateFolder(const std::string& folder);
 // Past rotateAt bytes the file is first moved to path + ".1". Throws PlatformError.
 void appendPrivateLine(const std::string& path, std::string_view line, std::size_t rotateAt);
 
+// Makes a new folder in parent, named prefix and a random part, readable by its owner alone,
+// holding one entry linkName that stands for target (a link where the platform has them, else
+// a copy). Folders of the same prefix older than maxAgeSeconds are removed first. Returns the
+// new folder. Throws PlatformError.
+std::string makeLinkFolder(const std::string& parent, const std::string& prefix,
+                           const std::string& linkName, const std::string& target,
+                           long maxAgeSeconds);
+
 } // namespace pelox::platform

@@ -26,8 +26,17 @@ QString sameWidthFamily(QFont::StyleHint kind) {
 QString fallbackFamily(QFont::StyleHint kind) {
     if (const QString family = sameWidthFamily(kind); !family.isEmpty())
         return family;
-    if (kind == QFont::Monospace || kind == QFont::TypeWriter)
-        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    if (kind == QFont::Monospace || kind == QFont::TypeWriter) {
+        // the system's choice can be a family that is not fixed-pitch at all
+        const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (QFontInfo(system).fixedPitch())
+            return system.family();
+        for (const QString& family : QFontDatabase::families()) {
+            if (QFontDatabase::isFixedPitch(family))
+                return family;
+        }
+        return system.family();
+    }
     // fontconfig answers the generic name of a kind with this machine's choice for it
     QFont probe(kind == QFont::Serif ? QStringLiteral("serif") : QStringLiteral("sans-serif"));
     probe.setStyleHint(kind);
