@@ -201,7 +201,7 @@ TEST(ExampleFolder, HoldsExactlyTheModelFilesOfTheTable) {
 class DosBoxExample : public testing::Test {
 protected:
     static constexpr int SoundOff = 1;
-    static constexpr int RunByShortName = 2;
+    static constexpr int RunTheProgram = 2;
     static constexpr int FullScreen = 3;
 
     void SetUp() override {
@@ -224,7 +224,7 @@ protected:
             file.optionText += " " + model_->OptionSwitch[static_cast<std::size_t>(option)];
         for (int i = 1; i <= model_->extCount(); ++i)
             file.extensions.push_back(model_->Extension[static_cast<std::size_t>(i)]);
-        return pelox::vaskit::planRun(file, emulators_.path());
+        return pelox::vaskit::planRun(file, emulators_.path(), emulators_.makeFolder("tmp"));
     }
 
     std::unique_ptr<EmulatorModel> model_ = std::make_unique<EmulatorModel>();
@@ -238,13 +238,13 @@ TEST_F(DosBoxExample, HoldsABatchFileWithDosLineEndsAndTheProgramItCalls) {
     EXPECT_TRUE(pelox::test::exists(roms_ + "/WAIT.COM"));
 }
 
-// A seeded home starts DOSBox from this template (its folder lines filled in) with only Run by
-// short name ticked, so GO on the demo works at once and Full screen or Scaler work when ticked.
+// A seeded home starts DOSBox from this template (its folder lines filled in) with only Run the
+// program ticked, so GO on the demo works at once and Full screen or Scaler work when ticked.
 // It must stay what Pelox itself would write for the model, or every later line is misread.
-TEST_F(DosBoxExample, SeedSettingsTickOnlyRunByShortName) {
+TEST_F(DosBoxExample, SeedSettingsTickOnlyRunTheProgram) {
     EmulatorSettings settings = defaultSettings("@EMUDIR@");
     settings.RomDir = "@ROMDIR@";
-    settings.OptionTick[RunByShortName] = 1;
+    settings.OptionTick[RunTheProgram] = 1;
     writeSettingsFile(emulators_ / "DOSBox.pxc", "DOSBox.mdl", settings, *model_);
 
     EXPECT_EQ(readFile((ExamplesFolder / "DOSBox.pxc.in").string()),
@@ -258,20 +258,32 @@ TEST_F(DosBoxExample, PlainGoNamesTheProgramAndStartsInTheRomFolder) {
     EXPECT_EQ(std::filesystem::path(run.workingFolder), std::filesystem::path(roms_));
 }
 
-// Run by short name mounts the ROM folder itself (one argument, blanks and all), runs the program
-// by the short name the front end gave a long one and closes DOSBox; the ROM is not added again.
-// Sound off's command comes before the exit, so it still runs.
-TEST_F(DosBoxExample, RunByShortNameMountsRunsAndExits) {
+// Run the program mounts the ROM folder as C: (one argument, blanks and all) and a folder holding
+// only the chosen program as D:, runs it from there and closes DOSBox; the ROM is not added
+// again. Sound off's command comes before the exit, so it still runs.
+TEST_F(DosBoxExample, RunTheProgramMountsRunsAndExits) {
     const std::string folder = emulators_.makeFolder("my roms");
-    emulators_.write("my roms/Hello World.bat", readFile(roms_ + "/HELLO.BAT"));
+    const std::string program = emulators_.write("my roms/Hello World.bat", "");
+    emulators_.write("my roms/Hello Wide.bat", "");
     roms_ = folder;
 
-    const auto run = plan("HelloW~1.bat", {SoundOff, RunByShortName, FullScreen});
+    // "Hello Wide.bat" comes first in name order
+    const auto run = plan("HelloW~2.bat", {SoundOff, RunTheProgram, FullScreen});
+    ASSERT_EQ(run.arguments.size(), 13u);
+    const std::string mountD = run.arguments[5];
+    ASSERT_TRUE(mountD.starts_with("mount d \"" + emulators_ / "tmp/run-")) << mountD;
+    const std::string runFolder = mountD.substr(9, mountD.size() - 10);
     EXPECT_EQ(run.arguments,
               (std::vector<std::string>{"-c", "mixer master 0 /noshow", "-c",
-                                        "mount c \"" + folder + "\"", "-c", "c:", "-c",
-                                        "call HelloW~1.bat", "-c", "exit", "-fullscreen"}));
+                                        "mount c \"" + folder + "\"", "-c", mountD, "-c", "c:",
+                                        "-c", "call d:\\RUN.BAT", "-c", "exit", "-fullscreen"}));
     EXPECT_EQ(std::filesystem::path(run.workingFolder), std::filesystem::path(folder));
+    // the folder holds the chosen program alone
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(runFolder))
+        entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"RUN.BAT"});
+    EXPECT_EQ(std::filesystem::read_symlink(runFolder + "/RUN.BAT"), program);
 }
 
 } // namespace
