@@ -1,4 +1,5 @@
 #include "support/front_end_fixture.h"
+#include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "support/widget_input.h"
 #include "support/write_counter.h"
@@ -19,11 +20,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using namespace pelox;
 using controls::Controls;
@@ -679,6 +682,35 @@ TEST_F(WindowTest, EnterOpensTheHighlightedFolderAndStartsTheHighlightedRom) {
         box->accept();
         delete box;
     }
+}
+
+// GO hands over to the real launcher; when it runs nothing, its reason reaches a message box
+// while the window goes on.
+TEST_F(WindowTest, ALaunchThatRunsNothingIsToldWithoutBlocking) {
+    writeTwoEmulators(); // a.mdl runs "emu", which is nowhere
+    home.write("game.rom", "x");
+    test::copyProgram(VASKIT_PATH, home / "vaskit");
+    open();
+    controls().Text3.setText(home / "tmp");
+    controls().File1.setListIndex(0);
+    testing::internal::CaptureStderr();
+    click(child("GO"));
+    EXPECT_EQ(window().findChild<QMessageBox*>(QStringLiteral("message")), nullptr)
+        << "GO itself went well";
+    QMessageBox* box = nullptr;
+    for (int tries = 0; !box && tries < 500; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QApplication::processEvents();
+        box = window().findChild<QMessageBox*>(QStringLiteral("message"));
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(box, nullptr) << said;
+    EXPECT_NE(box->text().toStdString().find("no emulator program EMU"), std::string::npos)
+        << box->text().toStdString();
+    EXPECT_TRUE(box->isVisible());
+    box->accept();
+    click(child("ModRight")); // still at the user's service
+    EXPECT_EQ(controls().Text1.text(), "b.mdl");
 }
 
 TEST_F(WindowTest, EndingSavesOnceAndClosingSavesTwice) {
