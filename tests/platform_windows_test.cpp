@@ -9,7 +9,6 @@
 #include "platform/texts.h"
 #include "platform/volumes.h"
 #include "platform/wildcard.h"
-#include "support/run_program.h"
 #include "support/temp_folder.h"
 
 #include <algorithm>
@@ -58,7 +57,8 @@ TEST(WindowsVolumes, TheDriveListHoldsDriveRoots) {
     }
     EXPECT_TRUE(std::is_sorted(volumes.begin(), volumes.end(),
                                [](const auto& a, const auto& b) { return lessNoCase(a, b); }));
-    const std::string system = toUpper(std::filesystem::temp_directory_path().string().substr(0, 3));
+    const std::string system =
+        toUpper(std::filesystem::temp_directory_path().string().substr(0, 3));
     EXPECT_NE(std::find(volumes.begin(), volumes.end(), system), volumes.end()) << system;
 
     const std::vector<std::string> table = {"C:\\", "D:\\"};
@@ -108,30 +108,11 @@ TEST(WindowsSafeWrite, ReplacesAnExistingFileWhole) {
     EXPECT_EQ(names, (std::vector<std::string>{"pelox.ini"}));
 }
 
-// runInPlace ends the process with the program's status, so it runs in a child of the test.
-TEST(WindowsRunInPlace, HandsOverEveryArgumentIntact) {
-    TempFolder folder;
-    const std::string work = folder.makeFolder("work folder");
-    const std::string record = folder / "record";
-    const std::vector<std::string> arguments = {
-        "plain",          "two words",         "",
-        "say \"hi\"",     "\"",                "ends\\",
-        "C:\\with blank\\", "back\\\\slashes\\\"", "tab\there",
-        "%ROM%",          "a&b|c>d",           "^caret",
-    };
-    EXPECT_EXIT(runInPlace(RECORD_ARGS_PATH, arguments, work,
-                           {{"RECORD_ARGS_FILE", record}, {"RECORD_ARGS_EXIT", "7"},
-                            {"PELOX_TMP", "C:\\tmp dir\\"}}),
-                testing::ExitedWithCode(7), "");
-    const pelox::test::Record seen = pelox::test::readRecord(record);
-    EXPECT_TRUE(equalsNoCase(seen.workingFolder, work)) << seen.workingFolder;
-    EXPECT_EQ(seen.peloxTmp, "PELOX_TMP=C:\\tmp dir\\");
-    EXPECT_EQ(seen.arguments, arguments);
-}
-
+// How runInPlace hands the arguments over is tested through vaskit (vaskit_windows_test).
 TEST(WindowsRunInPlace, SaysWhyItCouldNotRun) {
     TempFolder folder;
-    EXPECT_TRUE(runInPlace(folder / "missing.exe", {}, folder.path(), {}).starts_with("cannot run"));
+    EXPECT_TRUE(
+        runInPlace(folder / "missing.exe", {}, folder.path(), {}).starts_with("cannot run"));
     EXPECT_TRUE(runInPlace(RECORD_ARGS_PATH, {}, folder / "gone", {})
                     .starts_with("cannot change to the folder"));
 }

@@ -4,9 +4,9 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -100,9 +100,8 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION started{};
-    const BOOL created =
-        CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                       block.data(), folder.c_str(), &startup, &started);
+    const BOOL created = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        0, block.data(), folder.c_str(), &startup, &started);
     CloseHandle(writeEnd);
     if (!created) {
         CloseHandle(readEnd);
