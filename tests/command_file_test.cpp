@@ -3,7 +3,9 @@
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace pelox::test {
 namespace {
@@ -109,13 +111,17 @@ TEST(CommandFile, SaysWhichLineIsWrong) {
 
 TEST(CommandFile, ReadsOnlyASmallRegularFileAndNeverBlocks) {
     TempFolder root;
+#ifndef _WIN32
     const std::string fifo = root / "fifo.cmd";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+#endif
     const std::string large = root.write("large.cmd", std::string(1024 * 1024 + 1, 'x'));
     const std::vector<std::pair<std::string, std::string>> cases = {
         {root / "missing.cmd", "missing.cmd"},
         {root.makeFolder("folder.cmd"), "it is a folder"},
+#ifndef _WIN32
         {fifo, "it is not a regular file"},
+#endif
         {large, "it is larger than 1 MiB"},
     };
     for (const auto& [path, message] : cases) {

@@ -17,13 +17,16 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sched.h>
 #include <sstream>
+#include <thread>
+
+#ifndef _WIN32
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 using namespace pelox::platform;
 using pelox::test::InFolder;
@@ -72,6 +75,13 @@ TEST(Folders, ListsFilesAndSubfoldersInNameOrder) {
     folder.makeFolder("alpha");
     folder.makeFolder(".git");
     folder.makeFolder("sub.mdl"); // a folder is no file, whatever its name
+#ifdef _WIN32
+    // links there need a privilege the tests do not have
+    EXPECT_EQ(listFiles(folder.path(), Pattern("*.mdl")),
+              (std::vector<std::string>{"A.mdl", "b.MDL"}));
+    EXPECT_EQ(listSubfolders(folder.path()),
+              (std::vector<std::string>{"alpha", "sub.mdl", "Zeta"}));
+#else
     std::filesystem::create_symlink(folder / "A.mdl", folder / "link.mdl");
     std::filesystem::create_directory_symlink(folder / "alpha", folder / "beta");
 
@@ -79,6 +89,7 @@ TEST(Folders, ListsFilesAndSubfoldersInNameOrder) {
               (std::vector<std::string>{"A.mdl", "b.MDL", "link.mdl"}));
     EXPECT_EQ(listSubfolders(folder.path()),
               (std::vector<std::string>{"alpha", "beta", "sub.mdl", "Zeta"}));
+#endif
     EXPECT_THROW(listFiles(folder / "missing", Pattern("*")), PlatformError);
 }
 
@@ -90,6 +101,8 @@ TEST(Folders, FindsANameWithoutRegardToCase) {
     EXPECT_EQ(findNameNoCase(folder.path(), "exact.pxc"), "exact.pxc");
     EXPECT_EQ(findNameNoCase(folder.path(), "none"), std::nullopt);
 }
+
+#ifndef _WIN32 // the same on Windows: platform_windows_test.cpp
 
 TEST(Folders, PathsAndTheirParts) {
     EXPECT_EQ(joinPath("/", "x"), "/x");
@@ -214,13 +227,20 @@ TEST(SafeWrite, ANewFileTakesTheUmask) {
     }
 }
 
+#endif
+
 TEST(SafeWrite, WritesEveryByteUnderAnyName) {
     TempFolder folder;
     std::string content(256 * 1024 + 17, '\0');
     for (std::size_t i = 0; i < content.size(); ++i)
         content[i] = static_cast<char>(i * 7 % 251);
+#ifdef _WIN32
+    // a line break is no character of a name there, and names are not bytes but the code page's
+    const std::vector<std::string> names = {"plain.ini", std::string(250, 'n'), "semi;colon.ini"};
+#else
     const std::vector<std::string> names = {"plain.ini", "not utf-8 \xff\xfe.ini",
                                             std::string(250, 'n'), "new\nline"};
+#endif
     for (const std::string& name : names) {
         replaceFile(folder / name, content);
         EXPECT_EQ(readFile(folder / name), content) << name;
@@ -242,6 +262,7 @@ TEST(SafeWrite, WritesEveryByteUnderAnyName) {
     EXPECT_EQ(found, expected);
 }
 
+#ifndef _WIN32
 TEST(SafeWrite, WritesThroughALinkAndKeepsTheLink) {
     TempFolder folder;
     const std::string real = folder.write("shared/pelox.ini", "old");
@@ -259,6 +280,8 @@ TEST(SafeWrite, WritesThroughALinkAndKeepsTheLink) {
     EXPECT_EQ(readFile(folder / "shared/fresh.ini"), "made");
 }
 
+#endif
+
 TEST(SafeWrite, RefusesReadOnlyPlacesAndFolders) {
     TempFolder folder;
     const std::string locked = folder.write("locked.txt", "old");
@@ -269,6 +292,7 @@ TEST(SafeWrite, RefusesReadOnlyPlacesAndFolders) {
     EXPECT_THROW(replaceFile(folder / "missing/x", "x"), PlatformError);
 }
 
+#ifndef _WIN32
 TEST(Texts, TemporaryFolderAndLauncher) {
     const std::string temporary = temporaryFolderText();
     EXPECT_TRUE(temporary.starts_with("/")) << temporary;
@@ -446,3 +470,5 @@ TEST(StartDetached, SaysWhyAProgramCouldNotStart) {
         EXPECT_EQ(openDescriptors(), descriptors) << c.program;
     }
 }
+
+#endif

@@ -1,6 +1,8 @@
 #include "platform/folders.h"
 #include "support/front_end_fixture.h"
+#ifndef _WIN32
 #include "support/write_counter.h"
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -27,9 +29,13 @@ protected:
 
 TEST_F(Saving, WithoutAModelOnlyTheHomeFileIsWritten) {
     startIn(home.path());
+#ifdef _WIN32
+    frontEnd().saveSettings();
+#else
     test::WriteCounter counter(home.path());
     frontEnd().saveSettings();
     EXPECT_EQ(counter.writes("pelox.ini"), 1);
+#endif
     EXPECT_EQ(readFile(home / "pelox.ini"), test::homeFileText(home.path(), " 0 "));
 
     frontEnd().previousEmulator(); // index 1, but there is no emulator 1
@@ -58,6 +64,7 @@ TEST_F(Saving, StoresTheWindowAsItIs) {
     EXPECT_TRUE(readFile(home / "Hand Held.pxc").ends_with(crlf({" 1 ", " 1 ", " 0 "})));
 }
 
+#ifndef _WIN32 // the writes are counted from inotify
 TEST_F(Saving, ExitSavesOnceAndEnds) {
     startWithHandHeld();
     test::WriteCounter counter(home.path());
@@ -66,6 +73,7 @@ TEST_F(Saving, ExitSavesOnceAndEnds) {
     EXPECT_EQ(counter.writes("Hand Held.pxc"), 1);
     EXPECT_EQ(counter.writes("pelox.ini"), 1);
 }
+#endif
 
 TEST_F(Saving, AReadOnlyPlaceLosesNothingAndTheProgramGoesOn) {
     startWithHandHeld();

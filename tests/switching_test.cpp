@@ -1,5 +1,7 @@
 #include "support/front_end_fixture.h"
+#ifndef _WIN32
 #include "support/write_counter.h"
+#endif
 
 #include <filesystem>
 
@@ -52,12 +54,16 @@ TEST_F(Switching, AtTheEndsAStepOnlySaves) {
     for (const Case& c : {Case{3, true}, Case{1, false}}) {
         startWithThree(c.start);
         const std::string shown = controls().Text1.text();
+#ifndef _WIN32 // the writes are counted from inotify
         test::WriteCounter counter(home.path());
+#endif
         c.next ? frontEnd().nextEmulator() : frontEnd().previousEmulator();
         EXPECT_EQ(state().EmuIndex, textfiles::Number(c.start));
         EXPECT_EQ(controls().Text1.text(), shown);
+#ifndef _WIN32
         EXPECT_EQ(counter.writes("pelox.ini"), 1);
         EXPECT_EQ(counter.writes(shown.substr(0, 1) + ".pxc"), 1);
+#endif
     }
 }
 

@@ -153,6 +153,10 @@ void checkReplaceable(const std::string& path) {
 #else
     if (isFolder(path))
         throw PlatformError("cannot write " + path + ": it is a folder");
+    // the rename would put the new file over a read-only one on some systems (Wine does)
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        throw PlatformError("cannot write " + path + ": the file is read-only");
 #endif
 }
 

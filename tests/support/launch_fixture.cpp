@@ -4,13 +4,24 @@
 
 #include <algorithm>
 #include <string>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace pelox::test {
+namespace {
+
+#ifdef _WIN32
+const std::string TempName = "tmp\\peloxtmp";
+#else
+const std::string TempName = "tmp/peloxtmp-" + std::to_string(geteuid());
+#endif
+
+} // namespace
 
 LaunchTest::LaunchTest()
     : home(root.makeFolder("home")), roms(root.makeFolder("roms")), emu(root.makeFolder("emu")),
-      tmp(root / ("tmp/peloxtmp-" + std::to_string(geteuid()))) {
+      tmp(root / TempName) {
     inHome_.emplace(home);
     controls = std::make_unique<Controls>();
     controls->Text3.setText(tmp);

@@ -2,19 +2,148 @@
 
 #include "support/temp_folder.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
-#include <poll.h>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+#endif
 
 namespace pelox::test {
+
+#ifdef _WIN32
+
+namespace {
+
+// The C runtime's parsing rules, written out again here so the tests do not trust the
+// quoting of the code they test.
+std::string commandLineWord(const std::string& word) {
+    if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos)
+        return word;
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : word) {
+        if (c == '\\') {
+            ++backslashes;
+        } else {
+            quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+            quoted += c;
+            backslashes = 0;
+        }
+    }
+    quoted.append(2 * backslashes, '\\');
+    return quoted + '"';
+}
+
+bool sameName(const std::string& variable, const std::string& name) {
+    if (variable.size() <= name.size() || variable[name.size()] != '=')
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(variable[i])) !=
+            std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return true;
+}
+
+// The current environment with environment laid over it, names without regard to case.
+std::string environmentBlock(const std::vector<std::pair<std::string, std::string>>& environment) {
+    std::string block;
+    char* strings = GetEnvironmentStringsA();
+    for (const char* entry = strings; entry && *entry; entry += std::strlen(entry) + 1) {
+        const std::string variable(entry);
+        bool overridden = false;
+        for (const auto& [name, value] : environment)
+            overridden = overridden || sameName(variable, name);
+        if (!overridden)
+            block += variable + '\0';
+    }
+    FreeEnvironmentStringsA(strings);
+    for (const auto& [name, value] : environment)
+        block += name + "=" + value + '\0';
+    return block + '\0';
+}
+
+} // namespace
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder,
+                      const std::vector<std::pair<std::string, std::string>>& environment,
+                      int timeoutSeconds) {
+    std::string commandLine = commandLineWord(program);
+    for (const std::string& argument : arguments)
+        commandLine += " " + commandLineWord(argument);
+    std::string block = environmentBlock(environment);
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
+        throw std::runtime_error("CreatePipe failed");
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION started{};
+    const BOOL created = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        0, block.data(), folder.c_str(), &startup, &started);
+    CloseHandle(writeEnd);
+    if (!created) {
+        CloseHandle(readEnd);
+        throw std::runtime_error("cannot start " + program);
+    }
+    CloseHandle(started.hThread);
+
+    // Polled rather than read to the end: a program it started may hold the pipe open longer.
+    ProgramRun run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    bool ended = false;
+    for (;;) {
+        DWORD waiting = 0;
+        if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr))
+            break; // every writer has closed it
+        if (waiting > 0) {
+            char buffer[4096];
+            DWORD got = 0;
+            if (!ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) || got == 0)
+                break;
+            run.output.append(buffer, got);
+            continue;
+        }
+        if (ended)
+            break;
+        ended = WaitForSingleObject(started.hProcess, 20) == WAIT_OBJECT_0;
+        if (!ended && std::chrono::steady_clock::now() > deadline) {
+            TerminateProcess(started.hProcess, 128 + 9); // as a SIGKILL reports it
+            WaitForSingleObject(started.hProcess, INFINITE);
+            ended = true;
+        }
+    }
+    CloseHandle(readEnd);
+    WaitForSingleObject(started.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(started.hProcess, &status);
+    CloseHandle(started.hProcess);
+    run.status = static_cast<int>(status);
+    return run;
+}
+
+#else
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder,
@@ -87,6 +216,8 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }
+
+#endif
 
 bool waitForFile(const std::string& path, double timeoutSeconds) {
     const auto deadline = std::chrono::steady_clock::now() +

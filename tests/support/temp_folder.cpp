@@ -1,21 +1,40 @@
 #include "support/temp_folder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
 namespace pelox::test {
 
 TempFolder::TempFolder() {
+#ifdef _WIN32
+    // no mkdtemp: a random name, made only when nobody has it yet
+    std::random_device source;
+    for (int attempt = 0; path_.empty(); ++attempt) {
+        const fs::path folder =
+            fs::temp_directory_path() / ("pelox-test-" + std::to_string(source()));
+        std::error_code error;
+        if (fs::create_directory(folder, error))
+            path_ = fs::canonical(folder).string();
+        else if (attempt == 100)
+            throw std::runtime_error("cannot make a temporary folder");
+    }
+#else
     std::string pattern = (fs::temp_directory_path() / "pelox-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder");
     path_ = fs::canonical(pattern).string();
+#endif
 }
 
 TempFolder::~TempFolder() {
@@ -30,7 +49,13 @@ TempFolder::~TempFolder() {
 }
 
 std::string TempFolder::operator/(std::string_view name) const {
+#ifdef _WIN32
+    std::string path = path_ + "\\" + std::string(name);
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+#else
     return path_ + "/" + std::string(name);
+#endif
 }
 
 std::string TempFolder::write(std::string_view name, std::string_view content) const {

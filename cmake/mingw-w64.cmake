@@ -1,0 +1,28 @@
+# Cross-compiles for 64-bit Windows with Debian's MinGW-w64 (the POSIX thread model, which the
+# C++ standard library's threads need). Every program links the compiler's runtime statically,
+# so an .exe needs no DLL beside it.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(PELOX_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${PELOX_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${PELOX_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${PELOX_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${PELOX_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# libgcc, libstdc++ and winpthread linked in; the system DLLs stay imports as always.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+
+# The tests run under Wine when it is there.
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    find_program(PELOX_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+    if(PELOX_WINE)
+        set(CMAKE_CROSSCOMPILING_EMULATOR ${PELOX_WINE})
+    endif()
+endif()
