@@ -261,6 +261,9 @@ TEST_F(WindowTest, CaptionsColoursAndFonts) {
     for (const char* name : {"Drive1", "List1_0"})
         EXPECT_EQ(child(name).palette().color(QPalette::Button), black) << name;
     EXPECT_EQ(child("GO").palette().color(QPalette::Button), QColor(0x00, 0x00, 0xFF));
+    // as drawn, not only as asked for: the face beside the caption is that blue
+    const QImage go = child("GO").grab().toImage();
+    EXPECT_EQ(go.pixelColor(5, go.height() / 2), QColor(0x00, 0x00, 0xFF));
     EXPECT_EQ(child("ModLeft").palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0xFF));
     // transparent labels let the window show through; Label14 paints its own
     EXPECT_FALSE(child("Label11").autoFillBackground());

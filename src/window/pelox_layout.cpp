@@ -177,6 +177,10 @@ void Pelox::buildWindowControls() {
 
     QPushButton* go = addButton(w, twips_, "GO", controls_.GO, {90, 4785, 900, 285}, PlainBold);
     setBackground(*go, Blue);
+    // the style would draw the face as a lighter gradient of its colour: the face is this blue
+    go->setStyleSheet(QStringLiteral("QPushButton { background-color: #0000FF;"
+                                     " border: 2px outset #6060FF; }"
+                                     " QPushButton:pressed { border-style: inset; }"));
     QPushButton* exit =
         addButton(w, twips_, "exit", controls_.exit, {1050, 4785, 900, 285}, PlainBold);
 
