@@ -103,3 +103,37 @@ TEST_F(Loading, AGoneRomFolderLeavesTheListsWhereTheyWere) {
     EXPECT_EQ(controls().Dir1.path(), home.path());
     EXPECT_EQ(controls().File1.path(), home.path());
 }
+
+TEST_F(Loading, ModelsWhoseNamesDifferOnlyInCaseEachKeepTheirOwnSettings) {
+    home.write("Rec.mdl", test::modelText({"rec"}, "rec", 1, {{"Sound", "-s", {}}}));
+    home.write("REC.mdl", test::modelText({"rec"}, "rec", 1, {{"Sound", "-s", {}}}));
+    writeSettings("Rec.pxc", {"h", "/opt/small", home.path(), " 0 "});
+    writeSettings("REC.pxc", {"h", "/opt/capital", home.path(), " 1 "});
+    // listed REC.mdl first, Rec.mdl second
+    struct Case {
+        const char* index;
+        const char* model;
+        const char* emuDir;
+        int tick;
+    };
+    for (const Case& c :
+         {Case{" 1 ", "REC.mdl", "/opt/capital", 1}, Case{" 2 ", "Rec.mdl", "/opt/small", 0}}) {
+        SCOPED_TRACE(c.model);
+        home.write("pelox.ini", test::homeFileText(home.path(), c.index));
+        startIn(home.path());
+        ASSERT_EQ(controls().Text1.text(), c.model);
+        EXPECT_EQ(controls().Text4.text(), c.emuDir);
+        EXPECT_EQ(controls().Check1[0].value(), c.tick);
+    }
+
+    // each saves into its own file and leaves the other's alone
+    controls().Text4.setText("/opt/new");
+    frontEnd().saveSettings();
+    EXPECT_EQ(readFile(home / "Rec.pxc"),
+              crlf({"**** Rec.mdl config file ****", "/opt/new", home.path(), " 0 "}));
+    EXPECT_EQ(readFile(home / "REC.pxc"), crlf({"h", "/opt/capital", home.path(), " 1 "}));
+    frontEnd().previousEmulator();
+    EXPECT_EQ(controls().Text4.text(), "/opt/capital");
+    EXPECT_EQ(readFile(home / "Rec.pxc"),
+              crlf({"**** Rec.mdl config file ****", "/opt/new", home.path(), " 0 "}));
+}

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
@@ -263,6 +264,50 @@ TEST(SafeWrite, WritesEveryByteUnderAnyName) {
 }
 
 #ifndef _WIN32
+TEST(SafeWrite, RemovesTheStaleTemporariesOfTheSameFileOnly) {
+    TempFolder folder;
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    struct Case {
+        std::string name;
+        bool old;
+        bool removed;
+    };
+    const std::string longName(230, 'n');
+    const std::vector<Case> cases = {
+        {".pelox.ini.Ab3dEf9hIj0L", true, true},
+        {"." + longName.substr(0, 200) + ".Ab3dEf9hIj0L", true, true}, // cut as it was made
+        {".pelox.ini.Ab3dEf9hIj0L", false, false}, // a write that may still be under way
+        {".pelox.ini.Ab3dEf9hIj0", true, false},
+        {".pelox.ini.Ab3dEf9hIj0LM", true, false},
+        {".pelox.ini.Ab3dEf9hIj-L", true, false},
+        {"pelox.ini.Ab3dEf9hIj0L", true, false},
+        {".PELOX.INI.Ab3dEf9hIj0L", true, false},
+        {".other.ini.Ab3dEf9hIj0L", true, false},
+        {".pelox.ini", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder place;
+        const std::string path = place.write(c.name, "left");
+        if (c.old)
+            std::filesystem::last_write_time(path, old);
+        replaceFile(place / "pelox.ini", "new");
+        replaceFile(place / longName, "new");
+        EXPECT_EQ(pelox::test::exists(path), !c.removed);
+    }
+    // a folder or a link of that name is no temporary file of ours
+    const std::string kept = folder.makeFolder(".pelox.ini.Ab3dEf9hIj0L");
+    std::filesystem::last_write_time(kept, old);
+    const std::string target = folder.write("target", "x");
+    const std::string link = folder / ".pelox.ini.Zb3dEf9hIj0L";
+    std::filesystem::create_symlink(target, link);
+    const timespec longAgo[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, link.c_str(), longAgo, AT_SYMLINK_NOFOLLOW), 0);
+    replaceFile(folder / "pelox.ini", "new");
+    EXPECT_TRUE(std::filesystem::is_directory(kept));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
 TEST(SafeWrite, WritesThroughALinkAndKeepsTheLink) {
     TempFolder folder;
     const std::string real = folder.write("shared/pelox.ini", "old");

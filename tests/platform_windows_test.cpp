@@ -111,10 +111,18 @@ TEST(WindowsSafeWrite, ReplacesAnExistingFileWhole) {
 // How runInPlace hands the arguments over is tested through vaskit (vaskit_windows_test).
 TEST(WindowsRunInPlace, SaysWhyItCouldNotRun) {
     TempFolder folder;
-    EXPECT_TRUE(
-        runInPlace(folder / "missing.exe", {}, folder.path(), {}).starts_with("cannot run"));
-    EXPECT_TRUE(runInPlace(RECORD_ARGS_PATH, {}, folder / "gone", {})
-                    .starts_with("cannot change to the folder"));
+    const auto why = [](const std::string& program, const std::string& where) {
+        bool started = false;
+        try {
+            runInPlace(program, {}, where, {}, [&] { started = true; });
+        } catch (const PlatformError& error) {
+            EXPECT_FALSE(started);
+            return std::string(error.what());
+        }
+        return std::string("ran");
+    };
+    EXPECT_TRUE(why(folder / "missing.exe", folder.path()).starts_with("cannot run"));
+    EXPECT_TRUE(why(RECORD_ARGS_PATH, folder / "gone").starts_with("cannot change to the folder"));
 }
 
 } // namespace

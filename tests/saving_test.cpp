@@ -309,3 +309,27 @@ TEST_F(Saving, ARomFolderNamedWithALineBreakReadsBackWhole) {
         std::filesystem::remove(home / "Hand Held.pxc");
     }
 }
+
+TEST_F(Saving, NamesThatAreNotUtf8KeepTheirBytesAcrossASaveAndARestart) {
+    const std::string folder = home.makeFolder("h\xe9me");
+    home.write("h\xe9me/\xe9mu.mdl", test::modelText({"rom"}, "emu", 1, test::plainOptions(1)));
+    home.write("pelox.ini", test::homeFileText(folder, " 1 "));
+    startIn(home.path());
+    ASSERT_EQ(controls().File2.path(), folder);
+    EXPECT_EQ(controls().Text1.text(), "\xe9mu.mdl");
+    controls().Check1[0].setValue(1);
+    frontEnd().saveSettings();
+
+    const std::string settings = crlf({"**** \xe9mu.mdl config file ****", folder, folder, " 1 "});
+    EXPECT_EQ(readFile(folder + "/\xe9mu.pxc"), settings);
+    EXPECT_EQ(readFile(folder + "/pelox.ini"), test::homeFileText(folder, " 1 "));
+    EXPECT_EQ(platform::listFiles(folder, platform::Pattern("*")),
+              (std::vector<std::string>{"pelox.ini", "\xe9mu.mdl", "\xe9mu.pxc"}));
+
+    restartIn(home.path());
+    EXPECT_EQ(controls().File2.path(), folder);
+    EXPECT_EQ(controls().Check1[0].value(), 1);
+    EXPECT_EQ(controls().Text4.text(), folder);
+    EXPECT_EQ(controls().File1.path(), folder);
+    EXPECT_EQ(readFile(folder + "/\xe9mu.pxc"), settings);
+}

@@ -11,7 +11,8 @@ namespace {
 class SeedHome : public test::FrontEndTest {
 protected:
     test::ProgramRun seed(const std::string& folder) {
-        return test::runProgram(PELOX_SEED_HOME, {folder, PELOX_EXAMPLES_DIR}, home.path());
+        return test::runProgram(PELOX_SEED_HOME, {folder, PELOX_EXAMPLES_DIR, PELOX_SEED_FILES},
+                                home.path());
     }
 };
 
@@ -29,6 +30,23 @@ TEST_F(SeedHome, OpensDosBoxOnTheDemoWithItsSettingsReadInFull) {
     EXPECT_EQ(controls().File1.path(), seeded + "/demo");
     EXPECT_EQ(controls().File1.names(), (std::vector<std::string>{"HELLO.BAT", "WAIT.COM"}));
     EXPECT_EQ(state().EmuCount, 6);
+}
+
+TEST_F(SeedHome, AnyFolderNameIsWrittenSoThatItReadsBackWhole) {
+    // leading blanks, and double quotes where no field can carry them
+    for (const char* name : {"  blanks", "a\"b,c", "\"quoted\""}) {
+        SCOPED_TRACE(name);
+        const std::string seeded = home / name;
+        ASSERT_EQ(seed(seeded).status, 0);
+        testing::internal::CaptureStderr();
+        startIn(seeded);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(controls().Text1.text(), "DOSBox.mdl");
+        EXPECT_EQ(controls().File2.path(), seeded);
+        EXPECT_EQ(controls().File1.path(), seeded + "/demo");
+        EXPECT_EQ(controls().File1.names(), (std::vector<std::string>{"HELLO.BAT", "WAIT.COM"}));
+        restartIn(home.path());
+    }
 }
 
 TEST_F(SeedHome, NeverTouchesAFolderThatExists) {

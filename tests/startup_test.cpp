@@ -170,3 +170,30 @@ TEST_F(StartUp, AHomeFileThatIsAFolderIsSkippedAndNothingBreaks) {
     EXPECT_EQ(state().EmuIndex, textfiles::Number(1));
     EXPECT_TRUE(std::filesystem::is_directory(home / "pelox.ini"));
 }
+
+TEST_F(StartUp, AHomeThatCanBeEnteredButNotListedKeepsItsHomeFile) {
+    home.write("a.mdl", test::modelText({"rom"}, "emu", 1, {}));
+    const std::string stored = test::homeFileText(home.path(), " 1 ");
+    home.write("pelox.ini", stored);
+    // read-only, and writable but still not listed
+    for (const auto mode : {std::filesystem::perms(0111), std::filesystem::perms(0311)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        std::filesystem::permissions(home.path(), mode);
+        const test::WithoutOverride asAnyUser;
+        bool listed = true;
+        try {
+            platform::listFiles(home.path(), platform::Pattern("*"));
+        } catch (const std::exception&) {
+            listed = false;
+        }
+        if (listed) {
+            std::filesystem::permissions(home.path(), std::filesystem::perms::owner_all);
+            GTEST_SKIP() << "this user lists any folder";
+        }
+        startIn(home.path());
+        EXPECT_EQ(controls().File2.path(), home.path());
+        std::filesystem::permissions(home.path(), std::filesystem::perms::owner_all);
+        EXPECT_EQ(readFile(home / "pelox.ini"), stored);
+        restartIn(home.path());
+    }
+}

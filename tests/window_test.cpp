@@ -455,6 +455,20 @@ TEST_F(WindowTest, TypingInTheEmulatorFolderIsKept) {
         << saved;
 }
 
+TEST_F(WindowTest, EditingAFolderNamedInAnotherEncodingKeepsItsBytes) {
+    writeTwoEmulators();
+    for (const char* folder :
+         {"/opt/\xe9mu", "/opt/\xc3", "/opt/\xed\xa0\x80", "/opt/\xc3\xa9mu"}) {
+        home.write("a.pxc", crlf({"h", folder, home.path()}));
+        open();
+        auto& text4 = child<QLineEdit>("Text4");
+        text4.end(false);
+        typeText(text4, QStringLiteral("x"));
+        EXPECT_EQ(controls().Text4.text(), std::string(folder) + "x");
+        closeWindow();
+    }
+}
+
 TEST_F(WindowTest, APastedFolderLosesItsQuotes) {
     writeTwoEmulators();
     open();

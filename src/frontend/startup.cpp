@@ -57,6 +57,11 @@ void FrontEnd::runStartUp() {
                 homeFileName = home.fileName(); // PELOX.INI is read under its own name
         }
     }
+    // a home that can be entered but not listed still holds its file under the exact name
+    if (!found && steps.test("look for the home file by its name", [&] {
+            return platform::isFile(platform::joinPath(home.path(), textfiles::HomeFileName));
+        }))
+        found = true;
     if (!found)
         steps.run("write the home file", [&] { writeHomeFile(0); });
 

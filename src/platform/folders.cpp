@@ -283,14 +283,18 @@ std::vector<std::string> listSubfolders(const std::string& folder) {
 }
 
 std::optional<std::string> findNameNoCase(const std::string& folder, std::string_view name) {
+    // a folder that tells names apart by case (Rec.pxc beside REC.pxc) holds the exact one too
     std::error_code error;
+    std::optional<std::string> found;
     fs::directory_iterator entry(fs::path(folder), error);
     for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
         const std::string candidate = entry->path().filename().string();
-        if (equalsNoCase(candidate, name))
+        if (candidate == name)
             return candidate;
+        if (equalsNoCase(candidate, name) && (!found || lessNoCase(candidate, *found)))
+            found = candidate;
     }
-    return std::nullopt;
+    return found;
 }
 
 #endif

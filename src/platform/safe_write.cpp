@@ -6,13 +6,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #ifdef _WIN32
+#include <filesystem>
 #include <windows.h>
 #else
 #include <climits>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,23 +26,43 @@
 namespace pelox::platform {
 namespace {
 
+constexpr std::size_t SuffixLength = 12;
+
 // Enough random letters that another program cannot guess the temporary name in advance.
 std::string randomSuffix() {
     static constexpr char Letters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device source;
     std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
-    std::string suffix(12, ' ');
+    std::string suffix(SuffixLength, ' ');
     for (char& c : suffix)
         c = Letters[pick(source)];
     return suffix;
 }
 
-// A hidden name beside target; long names are cut so the temporary one stays a legal name.
+// A write cut off by a crash leaves its temporary file; one this old is no write under way.
+constexpr std::chrono::minutes StaleAfter(1);
+
+// What every temporary name of the file called name starts with; long names are cut so the
+// temporary one stays a legal name.
+std::string temporaryPrefix(const std::string& name) {
+    return "." + name.substr(0, 200) + ".";
+}
+
+// A hidden name beside target.
 std::string temporaryNameBeside(const std::string& target) {
     const std::string name = lastComponent(target);
     const std::string folderPart = target.substr(0, target.size() - name.size());
-    return folderPart + "." + name.substr(0, 200) + "." + randomSuffix();
+    return folderPart + temporaryPrefix(name) + randomSuffix();
+}
+
+bool isTemporaryName(std::string_view entry, std::string_view prefix) {
+    const auto letterOrDigit = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    return entry.size() == prefix.size() + SuffixLength && entry.starts_with(prefix) &&
+           std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                       letterOrDigit);
 }
 
 [[noreturn]] void cannotWrite(const std::string& path, const std::string& why) {
@@ -116,7 +141,51 @@ void syncFolder(const std::string& folder) {
     }
 }
 
+// Best effort: a save that worked is no worse for a leftover it could not remove. Only regular
+// files of our own name pattern for this one target go, never a link or anything else.
+void removeStaleTemporaries(const std::string& target) {
+    const std::string folderPart = folderOf(target);
+    const std::string folder = folderPart.empty() ? "." : folderPart;
+    const std::string prefix = temporaryPrefix(lastComponent(target));
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int fd = dirfd(dir);
+    const std::time_t cutoff =
+        std::time(nullptr) - std::chrono::duration_cast<std::chrono::seconds>(StaleAfter).count();
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(dir)) {
+        struct stat info {};
+        if (isTemporaryName(entry->d_name, prefix) &&
+            fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_mtime < cutoff)
+            stale.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : stale)
+        unlinkat(fd, name.c_str(), 0);
+    closedir(dir);
+}
+
 #else
+
+void removeStaleTemporaries(const std::string& target) {
+    namespace fs = std::filesystem;
+    const std::string folderPart = folderOf(target);
+    const std::string prefix = temporaryPrefix(lastComponent(target));
+    const auto cutoff = fs::file_time_type::clock::now() - StaleAfter;
+    std::error_code error;
+    std::vector<fs::path> stale;
+    fs::directory_iterator entry(fs::path(folderPart.empty() ? "." : folderPart), error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        std::error_code ignored;
+        if (isTemporaryName(entry->path().filename().string(), prefix) &&
+            fs::is_regular_file(entry->symlink_status(ignored)) &&
+            entry->last_write_time(ignored) < cutoff)
+            stale.push_back(entry->path());
+    }
+    for (const fs::path& path : stale)
+        fs::remove(path, error);
+}
 
 class Temporary {
 public:
@@ -195,6 +264,7 @@ void replaceFile(const std::string& path, std::string_view content) {
     temporary.name.clear();
     const std::string folder = folderOf(target);
     syncFolder(folder.empty() ? "." : folder);
+    removeStaleTemporaries(target);
 }
 
 #else
@@ -230,6 +300,7 @@ void replaceFile(const std::string& path, std::string_view content) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         cannotWrite(path, windowsReason(GetLastError()));
     temporary.name.clear();
+    removeStaleTemporaries(path);
 }
 
 #endif

@@ -1,5 +1,6 @@
 #include "window/text_box_view.h"
 
+#include "window/byte_text.h"
 #include "window/follow.h"
 #include "window/report.h"
 
@@ -15,14 +16,14 @@ TextBoxView::TextBoxView(controls::TextBox& control, QWidget* parent)
     follow(control.updated, this, &TextBoxView::showControl);
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!guarded("text box " + objectName().toStdString(),
-                     [&] { control_.setText(text.toStdString()); }))
+                     [&] { control_.setText(bytesOfText(text)); }))
             showControl();
     });
     showControl();
 }
 
 void TextBoxView::showControl() {
-    const QString text = QString::fromStdString(control_.text());
+    const QString text = textOfBytes(control_.text());
     if (text == this->text())
         return; // the user's own keystroke coming back: the cursor stays where it is
     const QSignalBlocker blocker(this);

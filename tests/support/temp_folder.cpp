@@ -12,6 +12,11 @@
 #include <unistd.h>
 #endif
 
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace pelox::test {
@@ -112,5 +117,36 @@ void makeReadOnly(const std::string& path) {
 void makeWritable(const std::string& path) {
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
 }
+
+#ifdef __linux__
+namespace {
+
+constexpr unsigned OverrideBits = (1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH);
+
+// The raw calls act on this thread alone, which is what a test wants.
+bool setEffective(bool on) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    if (on)
+        data[0].effective |= OverrideBits & data[0].permitted;
+    else
+        data[0].effective &= ~OverrideBits;
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+
+WithoutOverride::WithoutOverride() : dropped_(setEffective(false)) {}
+
+WithoutOverride::~WithoutOverride() {
+    if (dropped_)
+        setEffective(true);
+}
+#else
+WithoutOverride::WithoutOverride() = default;
+WithoutOverride::~WithoutOverride() = default;
+#endif
 
 } // namespace pelox::test

@@ -47,4 +47,18 @@ private:
 void makeReadOnly(const std::string& path);
 void makeWritable(const std::string& path);
 
+// For its lifetime this thread loses the administrator's right to pass over permission bits, so
+// a folder without its read bit cannot be listed by tests run as root either. Does nothing where
+// there is no such right to drop.
+class WithoutOverride {
+public:
+    WithoutOverride();
+    ~WithoutOverride();
+    WithoutOverride(const WithoutOverride&) = delete;
+    WithoutOverride& operator=(const WithoutOverride&) = delete;
+
+private:
+    bool dropped_ = false;
+};
+
 } // namespace pelox::test

@@ -1,0 +1,83 @@
+// pelox_seed_files HOME TEMPLATE
+// Writes the settings file of TEMPLATE (NAME.pxc.in, its folder lines @EMUDIR@ and @ROMDIR@)
+// into HOME, and pelox.ini with NAME.mdl current, through the program's own writers, so any
+// folder name is quoted as the program reads it. A folder no field can carry is written by the
+// name it has from inside HOME, where the program starts.
+#include "platform/folders.h"
+#include "platform/names.h"
+#include "platform/small_file.h"
+#include "textfiles/home_file.h"
+#include "textfiles/line_writer.h"
+#include "textfiles/model_file.h"
+#include "textfiles/settings_file.h"
+
+#include <exception>
+#include <iostream>
+#include <string_view>
+
+namespace {
+
+using namespace pelox;
+
+std::string carried(const std::string& folder, const std::string& fromHome) {
+    return textfiles::LineWriter::canCarry(folder) ? folder : fromHome;
+}
+
+// The template's lines, without their ends.
+std::vector<std::string> linesOf(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        lines.emplace_back(line);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return lines;
+}
+
+void seed(const std::string& homeArgument, const std::string& templatePath) {
+    const std::string home = platform::canonicalFolder(homeArgument);
+    const std::string settingsName = platform::lastComponent(
+        templatePath.substr(0, templatePath.size() - std::string_view(".in").size()));
+    textfiles::LineWriter settings(platform::joinPath(home, settingsName));
+    for (const std::string& line :
+         linesOf(platform::readSmallFile(templatePath, std::size_t{1} << 20))) {
+        if (line.starts_with("@EMUDIR@"))
+            settings.writeField(carried(home, "."));
+        else if (line.starts_with("@ROMDIR@"))
+            settings.writeField(carried(platform::joinPath(home, "demo"), "demo"));
+        else
+            settings.writeText(line);
+    }
+    settings.close();
+
+    // the emulator's place in the program's own order of the home listing
+    const std::string model = settingsName.substr(0, settingsName.size() - 4) + ".mdl";
+    const std::vector<std::string> models =
+        platform::listFiles(home, platform::Pattern(std::string("*") + textfiles::ModelExtension));
+    long long index = 0;
+    for (std::size_t i = 0; i < models.size(); ++i)
+        if (models[i] == model)
+            index = static_cast<long long>(i) + 1;
+    const bool carriesHome = textfiles::LineWriter::canCarry(textfiles::HomeDirLabel + home);
+    textfiles::writeHomeFile(platform::joinPath(home, textfiles::HomeFileName),
+                             carriesHome ? home : ".", textfiles::Number(index));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) {
+        std::cerr << "usage: pelox_seed_files HOME TEMPLATE\n";
+        return 2;
+    }
+    try {
+        seed(argv[1], argv[2]);
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "pelox_seed_files: " << error.what() << '\n';
+        return 1;
+    }
+}
