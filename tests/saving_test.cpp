@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 using namespace pelox;
@@ -168,7 +169,11 @@ TEST_F(Saving, AModelThatCannotBeOpenedGetsNoSettingsFile) {
     home.write("b.mdl", test::modelText({"b"}, "b", 1, test::plainOptions(1)));
     home.write("pelox.ini", test::homeFileText(home.path(), " 1 "));
     startIn(home.path());
-    std::filesystem::remove(home / "b.mdl");
+    // listed, but it cannot be read
+    std::filesystem::permissions(home / "b.mdl", std::filesystem::perms::none);
+    const test::WithoutOverride asAnyUser;
+    if (std::ifstream(home / "b.mdl"))
+        GTEST_SKIP() << "this user reads any file";
     testing::internal::CaptureStderr();
     frontEnd().nextEmulator();
     frontEnd().saveSettings();

@@ -25,6 +25,41 @@ protected:
 
 } // namespace
 
+// Model files copied in or taken away while Pelox runs are in the list at the next step, and the
+// current emulator stays the one it was.
+TEST_F(Switching, StepsFollowModelFilesAddedAndRemoved) {
+    home.write("b.mdl", test::modelText({"b"}, "b", 1, test::plainOptions(2)));
+    home.write("d.mdl", test::modelText({"d"}, "d", 1, test::plainOptions(1)));
+    home.write("pelox.ini", test::homeFileText(home.path(), " 1 "));
+    startIn(home.path());
+    ASSERT_EQ(controls().Text1.text(), "b.mdl");
+
+    home.write("a.mdl", test::modelText({"a"}, "a", 1, test::plainOptions(1)));
+    home.write("C.mdl", test::modelText({"c"}, "c", 1, test::plainOptions(3)));
+    frontEnd().nextEmulator(); // b is second now: the next is C, not b again
+    EXPECT_EQ(controls().Text1.text(), "C.mdl");
+    EXPECT_EQ(state().EmuCount, 4);
+    EXPECT_EQ(state().EmuIndex, textfiles::Number(3));
+    EXPECT_EQ(shownOptions(), (std::vector<std::string>{"Option 1", "Option 2", "Option 3"}));
+
+    // the current one goes: steps go on from its place
+    std::filesystem::remove(home / "C.mdl");
+    frontEnd().nextEmulator();
+    EXPECT_EQ(controls().Text1.text(), "d.mdl");
+    home.write("C.mdl", test::modelText({"c"}, "c", 1, test::plainOptions(3)));
+    frontEnd().previousEmulator();
+    EXPECT_EQ(controls().Text1.text(), "C.mdl");
+    std::filesystem::remove(home / "C.mdl");
+    frontEnd().previousEmulator();
+    EXPECT_EQ(controls().Text1.text(), "b.mdl");
+    EXPECT_EQ(state().EmuIndex, textfiles::Number(2));
+    // one that is not current and goes is no longer stepped onto
+    std::filesystem::remove(home / "a.mdl");
+    frontEnd().previousEmulator();
+    EXPECT_EQ(controls().Text1.text(), "b.mdl");
+    EXPECT_EQ(state().EmuIndex, textfiles::Number(1));
+}
+
 TEST_F(Switching, NextSavesTheOldEmulatorAndLoadsTheNew) {
     startWithThree(2);
     controls().Check1[1].setValue(1);
@@ -80,7 +115,6 @@ TEST_F(Switching, AFailingStepIsSaidAndTheNextSwitchWorks) {
         std::function<void(test::TempFolder&)> make; // applied after start-up, to emulator b
     };
     const std::vector<Case> cases = {
-        {"a model deleted after start-up", [](auto& h) { std::filesystem::remove(h / "b.mdl"); }},
         {"the command before any extension",
          [](auto& h) {
              h.write("b.mdl", crlf({"-emulator command", "b", "1", "-extentions", "1", "b"}));

@@ -58,6 +58,7 @@ private:
     void homeFolderChanged();
     void writeHomeFile(const textfiles::Number& index);
     void buildEmulatorList();
+    void followHomeFolder(bool forward);
 
     // loading an emulator
     void loadEmulator(bool resetFirst);

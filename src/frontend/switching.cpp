@@ -1,9 +1,34 @@
 #include "frontend/front_end.h"
+#include "platform/names.h"
 
 namespace pelox::frontend {
 
+// Model files added to or removed from the home since the list was built are in it now. The
+// current emulator keeps its place by name; one that is gone leaves its place between its
+// neighbours, so a step goes to the one after it (forward) or before it.
+void FrontEnd::followHomeFolder(bool forward) {
+    const std::string current = state_.currentModelFile();
+    if (!steps().run("re-read the home folder", [&] { controls_.File2.refresh(); }))
+        return;
+    buildEmulatorList();
+    if (current.empty())
+        return;
+    int before = 0;
+    for (int i = 1; i <= state_.EmuCount; ++i) {
+        const std::string& name = state_.ModelFile[static_cast<std::size_t>(i)];
+        if (name == current) {
+            state_.EmuIndex = i;
+            return;
+        }
+        if (platform::lessNoCase(name, current))
+            before = i;
+    }
+    state_.EmuIndex = forward ? before : before + 1;
+}
+
 void FrontEnd::nextEmulator() {
     saveSettings();
+    followHomeFolder(true);
     state_.EmuIndex = state_.EmuIndex.get() + 1;
     if (state_.EmuIndex.get() > state_.EmuCount) {
         state_.EmuIndex = state_.EmuCount;
@@ -16,6 +41,7 @@ void FrontEnd::nextEmulator() {
 
 void FrontEnd::previousEmulator() {
     saveSettings();
+    followHomeFolder(false);
     state_.EmuIndex = state_.EmuIndex.get() - 1;
     if (state_.EmuIndex.get() < 1) {
         state_.EmuIndex = 1;
