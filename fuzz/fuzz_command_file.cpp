@@ -7,6 +7,7 @@
 #include "vaskit/arguments.h"
 #include "vaskit/failure.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -16,7 +17,8 @@ using pelox::launch::LaunchError;
 
 namespace {
 
-constexpr std::array<std::string_view, 3> PlaceholderNames = {"%ROM%", "%ROMNAME%", "%ROMDIR%"};
+constexpr std::array<std::string_view, 5> PlaceholderNames = {"%ROM%", "%ROMNAME%", "%ROMDIR%",
+                                                              "%RUNNAME%", "%RUNDIR%"};
 
 bool isLine(const std::string& text, std::size_t size) {
     return text.size() <= size && text.find_first_of("\r\n") == std::string::npos;
@@ -93,16 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Placeholders filled in with their own names: nothing may change.
     std::vector<std::string> same = *arguments;
     const bool used = holdsPlaceholder(*arguments);
-    PELOX_FUZZ_CHECK(fillPlaceholders(same, {"%ROM%", "%ROMNAME%", "%ROMDIR%"}) == used);
+    PELOX_FUZZ_CHECK(fillPlaceholders(same, {"%ROM%", "%ROMNAME%", "%ROMDIR%", "%RUNNAME%",
+                                             [] { return std::string("%RUNDIR%"); }}) == used);
     PELOX_FUZZ_CHECK(same == *arguments);
 
-    const Placeholders values{file->romFolder + "/" + file->romName, file->romName,
-                              file->romFolder};
+    const std::string runDir = "/tmp/peloxtmp/run-AbCdEf";
+    const Placeholders values{file->romFolder + "/" + file->romName, file->romName, file->romFolder,
+                              "RUN.EXE", [&] { return runDir; }};
     std::vector<std::string> filled = *arguments;
     PELOX_FUZZ_CHECK(fillPlaceholders(filled, values) == used);
     PELOX_FUZZ_CHECK(filled.size() == arguments->size());
     // every name has at least five characters: at most total / 5 of them, each one value long
     const std::size_t total = totalSize(*arguments);
-    PELOX_FUZZ_CHECK(totalSize(filled) <= total + total / 5 * values.rom.size());
+    const std::size_t longest = std::max(values.rom.size(), runDir.size());
+    PELOX_FUZZ_CHECK(totalSize(filled) <= total + total / 5 * longest);
     return 0;
 }
