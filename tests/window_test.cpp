@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolTip>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -728,6 +730,48 @@ TEST_F(WindowTest, ALaunchThatRunsNothingIsToldWithoutBlocking) {
     box->accept();
     click(child("ModRight")); // still at the user's service
     EXPECT_EQ(controls().Text1.text(), "b.mdl");
+}
+
+// The tip a widget gives at point, as the user would get it by resting the pointer there.
+QString tipAt(QWidget& widget, QPoint point) {
+    QToolTip::hideText(); // the last tip goes after a moment
+    for (int tries = 0; QToolTip::isVisible() && tries < 100; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QApplication::processEvents();
+    }
+    QHelpEvent event(QEvent::ToolTip, point, widget.mapToGlobal(point));
+    QApplication::sendEvent(&widget, &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST_F(WindowTest, ANameCutOffByItsBoxShowsWholeInATip) {
+    const std::string longName = "A Rather Long Name For A Game Of Many Words.rom";
+    home.write(longName, "x");
+    home.write("short.rom", "x");
+    const std::string caption = "An option whose caption is far too long for its place";
+    home.write("a.mdl",
+               test::modelText({"rom"}, "emu", 1, {{caption, "-x", {}}, {"Ok", "-o", {}}}));
+    home.write("pelox.ini", crlf({"h", "homedir= " + home.path(), " 1 "}));
+    open();
+    auto& file1 = child<QListView>("File1");
+    const auto rowTip = [&](const std::string& name) {
+        const int row = rowNamed(file1, name);
+        return tipAt(*file1.viewport(), file1.visualRect(file1.model()->index(row, 0)).center())
+            .toStdString();
+    };
+    EXPECT_EQ(rowTip(longName), longName);
+    EXPECT_EQ(rowTip("short.rom"), "");
+
+    auto& check = child<QCheckBox>("Check1_0");
+    EXPECT_EQ(tipAt(check, check.rect().center()).toStdString(), caption);
+    auto& fits = child<QCheckBox>("Check1_1");
+    EXPECT_EQ(tipAt(fits, fits.rect().center()).toStdString(), "");
+
+    controls().Text3.setText("/a/temporary/folder/" + std::string(80, 'x'));
+    auto& text3 = child<QLineEdit>("Text3");
+    EXPECT_EQ(tipAt(text3, text3.rect().center()).toStdString(), controls().Text3.text());
+    controls().Text3.setText("/tmp");
+    EXPECT_EQ(tipAt(text3, text3.rect().center()).toStdString(), "");
 }
 
 TEST_F(WindowTest, EndingSavesOnceAndClosingSavesTwice) {

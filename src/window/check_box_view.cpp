@@ -1,9 +1,12 @@
 #include "window/check_box_view.h"
 
+#include "window/cut_off_tip.h"
 #include "window/follow.h"
 #include "window/report.h"
 
+#include <QHelpEvent>
 #include <QSignalBlocker>
+#include <QStyle>
 
 namespace pelox::window {
 
@@ -17,6 +20,14 @@ CheckBoxView::CheckBoxView(controls::CheckBox& control, QWidget* parent)
         showControl();
     });
     showControl();
+}
+
+bool CheckBoxView::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QCheckBox::event(event);
+    const int box = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) +
+                    style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
+    return showWhenCutOff(*static_cast<QHelpEvent*>(event), *this, text(), width() - box);
 }
 
 void CheckBoxView::showControl() {

@@ -27,6 +27,7 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const {
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::ToolTipRole:
         return QString::fromStdString(row.name);
     case Qt::DecorationRole:
         if (row.kind == Kind::File)

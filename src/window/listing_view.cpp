@@ -1,7 +1,9 @@
 #include "window/listing_view.h"
 
+#include "window/cut_off_tip.h"
 #include "window/report.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -23,6 +25,20 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return QStyledItemDelegate::sizeHint(option, index) + QSize(indent(option, index), 0);
+    }
+
+    // The whole name as a tip only when the row cannot show it.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const int decoration = item.features.testFlag(QStyleOptionViewItem::HasDecoration)
+                                   ? item.decorationSize.width() + 4
+                                   : 0;
+        const int room = view->viewport()->width() - indent(option, index) - decoration - 6;
+        return showWhenCutOff(*event, *view->viewport(), index.data().toString(), room);
     }
 
 private:

@@ -1,9 +1,11 @@
 #include "window/text_box_view.h"
 
 #include "window/byte_text.h"
+#include "window/cut_off_tip.h"
 #include "window/follow.h"
 #include "window/report.h"
 
+#include <QHelpEvent>
 #include <QSignalBlocker>
 
 namespace pelox::window {
@@ -20,6 +22,14 @@ TextBoxView::TextBoxView(controls::TextBox& control, QWidget* parent)
             showControl();
     });
     showControl();
+}
+
+bool TextBoxView::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QLineEdit::event(event);
+    const QMargins margins = textMargins() + QMargins(4, 0, 4, 0); // the frame's own
+    return showWhenCutOff(*static_cast<QHelpEvent*>(event), *this, text(),
+                          contentsRect().marginsRemoved(margins).width());
 }
 
 void TextBoxView::showControl() {

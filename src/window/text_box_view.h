@@ -13,6 +13,9 @@ public:
 
     void showControl();
 
+protected:
+    bool event(QEvent* event) override; // a tooltip with the whole text when it is cut off
+
 private:
     controls::TextBox& control_;
 };
