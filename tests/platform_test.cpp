@@ -1,4 +1,5 @@
 #include "platform/folders.h"
+#include "platform/home_lock.h"
 #include "platform/names.h"
 #include "platform/platform_error.h"
 #include "platform/process.h"
@@ -7,6 +8,7 @@
 #include "platform/texts.h"
 #include "platform/volumes.h"
 #include "platform/wildcard.h"
+#include "support/run_program.h"
 #include "support/temp_folder.h"
 
 #include <algorithm>
@@ -338,6 +340,64 @@ TEST(SafeWrite, RefusesReadOnlyPlacesAndFolders) {
 }
 
 #ifndef _WIN32
+TEST(HomeLock, OneHolderAtATimeEvenInOneProcess) {
+    TempFolder folder;
+    {
+        const HomeLock first(folder.path());
+        EXPECT_TRUE(first.held());
+        const HomeLock second(folder.path());
+        EXPECT_FALSE(second.held());
+        const HomeLock elsewhere(folder.makeFolder("other"));
+        EXPECT_TRUE(elsewhere.held());
+    }
+    const HomeLock afterFirst(folder.path());
+    EXPECT_TRUE(afterFirst.held());
+    // hidden, so the home listing never offers it
+    EXPECT_TRUE(pelox::test::exists(folder / HomeLock::FileName));
+    EXPECT_TRUE(listFiles(folder.path(), Pattern("*")).empty());
+}
+
+#ifndef _WIN32
+TEST(HomeLock, AReadOnlyFolderLocksOnlyWithALockFileLeftThere) {
+    TempFolder folder;
+    const std::string bare = folder.makeFolder("bare");
+    const std::string used = folder.makeFolder("used");
+    { const HomeLock earlier(used); }
+    pelox::test::makeReadOnly(bare);
+    pelox::test::makeReadOnly(used);
+    {
+        const pelox::test::WithoutOverride asUser;
+        EXPECT_THROW(HomeLock{bare}, PlatformError);
+        const HomeLock first(used);
+        EXPECT_TRUE(first.held());
+        EXPECT_FALSE(HomeLock(used).held());
+    }
+    pelox::test::makeWritable(bare);
+    pelox::test::makeWritable(used);
+}
+
+TEST(HomeLock, AStartedProgramDoesNotKeepTheLock) {
+    TempFolder folder;
+    const std::string program =
+        folder.write("wait", "#!/bin/sh\n"
+                             ": >\"$0.started\"\n"
+                             "n=0\n"
+                             "while [ ! -e \"$0.go\" ] && [ $n -lt 1000 ]; do "
+                             "sleep 0.01; n=$((n+1)); done\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    int channel = -1;
+    {
+        const HomeLock lock(folder.path());
+        ASSERT_TRUE(lock.held());
+        channel = startDetached(program, folder.path());
+        ASSERT_TRUE(pelox::test::waitForFile(program + ".started"));
+    }
+    EXPECT_TRUE(HomeLock(folder.path()).held());
+    folder.write("wait.go", "");
+    close(channel);
+}
+#endif
+
 TEST(Texts, TemporaryFolderAndLauncher) {
     const std::string temporary = temporaryFolderText();
     EXPECT_TRUE(temporary.starts_with("/")) << temporary;

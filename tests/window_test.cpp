@@ -827,6 +827,25 @@ TEST_F(WindowTest, TheBackgroundDragsTheWindow) {
 
 } // namespace
 
+TEST_F(WindowTest, ASecondWindowOnTheHomeSaysSoInABox) {
+    writeTwoEmulators();
+    open();
+    testing::internal::CaptureStderr();
+    {
+        const test::InFolder inHome(home.path());
+        Pelox second;
+        second.load();
+        settle();
+        testing::internal::GetCapturedStderr();
+        auto* box = second.findChild<QMessageBox*>(QStringLiteral("message"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_NE(box->text().toStdString().find(home.path()), std::string::npos);
+        box->accept();
+    }
+    EXPECT_EQ(window().findChild<QMessageBox*>(QStringLiteral("message")), nullptr);
+}
+
 TEST_F(WindowTest, AFailedSaveIsShownInABoxAndExitWaitsForIt) {
     writeTwoEmulators();
     open();

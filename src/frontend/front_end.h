@@ -3,7 +3,9 @@
 #include "controls/controls.h"
 #include "frontend/app_state.h"
 #include "frontend/host.h"
+#include "frontend/seen_files.h"
 #include "frontend/steps.h"
+#include "platform/home_lock.h"
 
 #include <optional>
 #include <string>
@@ -56,6 +58,8 @@ private:
     void runStartUp();
     void moveHomeListing(const std::string& folder);
     void homeFolderChanged();
+    void lockHome();
+    std::string homeFilePath() const;
     void writeHomeFile(const textfiles::Number& index);
     void buildEmulatorList();
     void followHomeFolder(bool forward);
@@ -101,6 +105,9 @@ private:
     std::optional<std::string> unopenedRomDir_;
     int startUpDepth_ = 0;
     std::vector<std::string> enteredHomes_; // during one start-up, so a restart never loops
+    SeenFiles seen_;
+    std::optional<platform::HomeLock> homeLock_; // held for as long as this front end lives
+    std::string lockedHome_;
 };
 
 } // namespace pelox::frontend

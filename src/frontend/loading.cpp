@@ -24,6 +24,8 @@ void FrontEnd::loadEmulator(bool resetFirst) {
 
     const bool found = steps.test("look for the settings file", [&] { return findSettings(); });
     // a model never opened gets no settings file: the defaults are shown, not written
+    if (!found)
+        steps.run("note the missing settings file", [&] { seen_.sawNoFile(settingsPath()); });
     if (!found && modelOpened_)
         steps.run("write the settings file", [&] { writeDefaultSettings(); });
     steps.run("list the home folder", [&] { controls_.File2.refresh(); });

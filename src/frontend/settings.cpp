@@ -61,8 +61,10 @@ void FrontEnd::writeSettings() {
 void FrontEnd::storeSettings(const textfiles::EmulatorSettings& settings,
                              const std::string& keptLines) {
     const std::string path = settingsPath();
+    seen_.checkUnchanged(path);
     const textfiles::SettingsWriteResult result = textfiles::writeSettingsFile(
         path, state_.currentModelFile(), settings, state_, stored_, keptLines);
+    seen_.wrote(path, result.content);
     stored_.EmuDir = result.EmuDir;
     stored_.RomDir = result.RomDir;
     for (const std::string& folder : result.notStored)
@@ -73,8 +75,9 @@ void FrontEnd::storeSettings(const textfiles::EmulatorSettings& settings,
 void FrontEnd::readSettings(bool fromFile) {
     if (fromFile) {
         steps().run("read the settings file", [&] {
-            const textfiles::SettingsReadResult result =
-                textfiles::readSettingsFile(settingsPath(), state_, state_);
+            const std::string path = settingsPath();
+            const textfiles::SettingsReadResult result = textfiles::readSettingsText(
+                seen_.read(path), platform::lastComponent(path), state_, state_);
             steps().failed(result.failures);
         });
     } else {

@@ -26,7 +26,27 @@ void FrontEnd::startUp() {
         --startUpDepth_;
         throw;
     }
-    --startUpDepth_;
+    if (--startUpDepth_ == 0)
+        lockHome();
+}
+
+// The lock follows the home start-up ended in. Start-up says nothing else, but a second copy on
+// one home is the user's own doing, and its saves will leave alone what the other changed.
+void FrontEnd::lockHome() {
+    const std::string home = controls_.File2.path();
+    if (homeLock_ && lockedHome_ == home)
+        return;
+    homeLock_.reset();
+    Operation operation(*this, Steps::Mode::Silent);
+    operation.steps().run("lock the home folder", [&] {
+        homeLock_.emplace(home);
+        lockedHome_ = home;
+    });
+    if (!homeLock_ || homeLock_->held())
+        return;
+    homeLock_.reset();
+    host_.tellUser("Another Pelox is already running on the home folder " + home +
+                   ". A settings file that one of them changed is not saved over by the other.");
 }
 
 void FrontEnd::runStartUp() {
@@ -63,12 +83,15 @@ void FrontEnd::runStartUp() {
         }))
         found = true;
     if (!found)
-        steps.run("write the home file", [&] { writeHomeFile(0); });
+        steps.run("write the home file", [&] {
+            seen_.sawNoFile(homeFilePath());
+            writeHomeFile(0);
+        });
 
     steps.run("list the home folder", [&] { home.refresh(); });
     steps.run("read the home file", [&] {
         const textfiles::HomeFileFields fields =
-            textfiles::readHomeFile(platform::joinPath(home.path(), homeFileName));
+            textfiles::readHomeText(seen_.read(platform::joinPath(home.path(), homeFileName)));
         if (fields.homeLine)
             homeLine_ = *fields.homeLine;
         if (fields.index)
@@ -110,18 +133,26 @@ void FrontEnd::homeFolderChanged() {
     const std::string home = controls_.File2.path();
     enteredHomes_.push_back(home);
     steps().run("write the home file", [&] {
-        if (!platform::findNameNoCase(home, textfiles::HomeFileName))
+        if (!platform::findNameNoCase(home, textfiles::HomeFileName)) {
+            seen_.sawNoFile(homeFilePath());
             writeHomeFile(state_.EmuIndex);
+        }
     });
     steps().run("enter the home folder", [&] { platform::changeFolder(home); });
     startUp();
 }
 
-void FrontEnd::writeHomeFile(const textfiles::Number& index) {
+std::string FrontEnd::homeFilePath() const {
     const std::string home = controls_.File2.path();
-    const std::string name =
-        platform::findNameNoCase(home, textfiles::HomeFileName).value_or(textfiles::HomeFileName);
-    textfiles::writeHomeFile(platform::joinPath(home, name), home, index);
+    return platform::joinPath(
+        home,
+        platform::findNameNoCase(home, textfiles::HomeFileName).value_or(textfiles::HomeFileName));
+}
+
+void FrontEnd::writeHomeFile(const textfiles::Number& index) {
+    const std::string path = homeFilePath();
+    seen_.checkUnchanged(path);
+    seen_.wrote(path, textfiles::writeHomeFile(path, controls_.File2.path(), index));
 }
 
 // Built afresh on every run, so a restarted start-up lists each model file once.

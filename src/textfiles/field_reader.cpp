@@ -51,7 +51,7 @@ Number Field::toNumber() const {
     throw FileError("\"" + text + "\" is not a number");
 }
 
-void FieldReader::open(const std::string& path) {
+std::string readTextFile(const std::string& path) {
     std::ifstream file;
     if (platform::isFile(path))
         file.open(path, std::ios::binary);
@@ -60,7 +60,11 @@ void FieldReader::open(const std::string& path) {
     std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad())
         throw FileError("cannot read " + path);
-    openText(std::move(content));
+    return content;
+}
+
+void FieldReader::open(const std::string& path) {
+    openText(readTextFile(path));
 }
 
 void FieldReader::openText(std::string content) {

@@ -23,6 +23,10 @@ struct Field {
 // an empty text included.
 std::optional<long long> parseWholeNumber(std::string_view text);
 
+// The whole content of a text file, as FieldReader reads it. Throws FileError when it cannot be
+// read.
+std::string readTextFile(const std::string& path);
+
 // Reads the fields of a text file: leading spaces skipped, a quoted run kept whole, a comma or
 // any line end (CR LF, CR, LF) closing the field.
 class FieldReader {

@@ -26,12 +26,14 @@ HomeFileFields readFields(FieldReader& reader) {
 
 } // namespace
 
-void writeHomeFile(const std::string& path, const std::string& homeFolder, const Number& index) {
+std::string writeHomeFile(const std::string& path, const std::string& homeFolder,
+                          const Number& index) {
     LineWriter writer(path);
     writer.writeText(HomeFileHeader);
     writer.writeLabelled(HomeDirLabel, homeFolder);
     writer.writeValue(index);
     writer.close();
+    return writer.content();
 }
 
 HomeFileFields readHomeFile(const std::string& path) {

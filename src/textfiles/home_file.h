@@ -12,8 +12,9 @@ inline constexpr const char* HomeFileHeader = "***** Pelox Configuration *****";
 inline constexpr const char* HomeDirLabel = "homedir= ";
 
 // The header, "homedir= " and the home folder, and the index of the current emulator (an empty
-// line while it is empty).
-void writeHomeFile(const std::string& path, const std::string& homeFolder, const Number& index);
+// line while it is empty). Returns the bytes written.
+std::string writeHomeFile(const std::string& path, const std::string& homeFolder,
+                          const Number& index);
 
 // The fields start-up reads; a field that could not be read stays unset.
 struct HomeFileFields {

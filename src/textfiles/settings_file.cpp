@@ -108,6 +108,7 @@ SettingsWriteResult writeSettingsFile(const std::string& path, const std::string
     }
     writer.writeLines(keptLines);
     writer.close();
+    result.content = writer.content();
     return result;
 }
 

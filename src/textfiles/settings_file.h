@@ -30,6 +30,7 @@ struct SettingsWriteResult {
     std::vector<std::string> notStored;
     std::string EmuDir; // the folders as written
     std::string RomDir;
+    std::string content; // the bytes written
 };
 
 // Writes the settings file at path for the model file modelFileName. ticks and choices are read

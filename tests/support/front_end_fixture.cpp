@@ -40,6 +40,10 @@ std::vector<ModelOption> plainOptions(int n) {
     return options;
 }
 
+OtherCopy::OtherCopy(const std::string& folder) : inFolder_(folder) {
+    frontEnd.startUp();
+}
+
 void FrontEndTest::startIn(const std::string& folder) {
     frontEnd_.reset();
     controls_.reset();

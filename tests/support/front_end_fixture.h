@@ -55,6 +55,19 @@ public:
     int ended = 0;
 };
 
+// A second copy of the program beside the front end under test: its own controls and host,
+// started in folder. The current folder goes back to the first copy's when it ends.
+class OtherCopy {
+    InFolder inFolder_; // first: the controls open the folder the copy starts in
+
+public:
+    explicit OtherCopy(const std::string& folder);
+
+    RecordingHost host;
+    Controls controls;
+    frontend::FrontEnd frontEnd{controls, host};
+};
+
 // A front end over its own controls, started in a folder of a temporary tree.
 class FrontEndTest : public ::testing::Test {
 protected:

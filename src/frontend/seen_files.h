@@ -1,0 +1,29 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace pelox::frontend {
+
+// The bytes this front end last read from or wrote to each of its files, so that one another
+// program changed since (a second copy on the same home) is left as it stands, not saved over.
+// Bytes rather than a size and a time: two saves within one tick of the file system's clock
+// can differ in a digit alone.
+class SeenFiles {
+public:
+    // The whole file, recorded as seen. Throws textfiles::FileError when it cannot be read; a
+    // missing file is then recorded as missing, any other as never seen.
+    std::string read(const std::string& path);
+    void wrote(const std::string& path, std::string content);
+    void sawNoFile(const std::string& path);
+
+    // Throws textfiles::FileError naming the file when it is not as last seen: other bytes, or
+    // a file where there was none. A file never seen passes.
+    void checkUnchanged(const std::string& path) const;
+
+private:
+    std::map<std::string, std::optional<std::string>> seen_; // nothing: there was no file
+};
+
+} // namespace pelox::frontend

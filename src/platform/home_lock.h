@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+namespace pelox::platform {
+
+// A lock on a folder, held by one holder at a time for as long as the object lives: one open of
+// the hidden file .pelox.lock in the folder, so two holders in one process see each other too.
+// The file stays behind when the lock goes; removing it would let a later holder lock a file the
+// next one no longer finds.
+class HomeLock {
+public:
+    static constexpr const char* FileName = ".pelox.lock";
+
+    // Never waits. Throws PlatformError when the folder cannot hold a lock (read-only, a file
+    // system without locks).
+    explicit HomeLock(const std::string& folder);
+    ~HomeLock();
+    HomeLock(const HomeLock&) = delete;
+    HomeLock& operator=(const HomeLock&) = delete;
+
+    // False when another holder had the lock already; this one then holds nothing.
+    bool held() const { return held_; }
+
+private:
+    void release() noexcept;
+
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+    bool held_ = false;
+};
+
+} // namespace pelox::platform

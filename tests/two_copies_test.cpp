@@ -1,0 +1,119 @@
+#include "support/front_end_fixture.h"
+
+#include <filesystem>
+#include <string>
+
+using namespace pelox;
+using test::readFile;
+
+namespace {
+
+class TwoCopies : public test::FrontEndTest {
+protected:
+    void writeHandHeld() {
+        home.write("Hand Held.mdl",
+                   test::modelText({"gb"}, "hh", 1,
+                                   {{"Sound", "-s", {}},
+                                    {"Size", "", {{"1x", "-1"}, {"2x", "-2"}, {"3x", "-3"}}}}));
+    }
+};
+
+bool names(const std::string& message, const std::string& what) {
+    return message.find(what) != std::string::npos;
+}
+
+} // namespace
+
+TEST_F(TwoCopies, TheSecondOnAHomeIsToldAtStartAndTheLockGoesWithTheFirst) {
+    startIn(home.path());
+    EXPECT_TRUE(host.told.empty());
+    {
+        test::OtherCopy second(home.path());
+        ASSERT_EQ(second.host.told.size(), 1u);
+        EXPECT_TRUE(names(second.host.told[0], home.path())) << second.host.told[0];
+        EXPECT_TRUE(host.told.empty()); // the first is not told
+    }
+    restartIn(home.path()); // the first ends; a third start is the only copy
+    EXPECT_TRUE(host.told.empty());
+}
+
+// pelox.ini moves the first copy on to another folder: that is the home it holds.
+TEST_F(TwoCopies, TheLockFollowsTheHomeStartUpEndsIn) {
+    const std::string other = home.makeFolder("other");
+    const std::string own = home.makeFolder("own");
+    home.write("pelox.ini", test::homeFileText(other, " 1 "));
+    startIn(home.path());
+    ASSERT_EQ(controls().File2.path(), other);
+    EXPECT_TRUE(host.told.empty());
+    struct Case {
+        const char* what;
+        std::string folder;
+        bool told;
+    };
+    const Case cases[] = {
+        {"the folder pelox.ini names", other, true},
+        {"the folder that names it", home.path(), true},
+        {"a folder of its own", own, false},
+    };
+    for (const Case& c : cases) {
+        const test::OtherCopy second(c.folder);
+        EXPECT_EQ(second.host.told.size(), c.told ? 1u : 0u) << c.what;
+    }
+}
+
+TEST_F(TwoCopies, ASaveLeavesWhatTheOtherChangedAndSaysWhich) {
+    writeHandHeld();
+    startIn(home.path());
+    test::OtherCopy second(home.path());
+    second.controls.Check1[0].setValue(1);
+    second.frontEnd.saveSettings();
+    EXPECT_TRUE(second.host.told.size() == 1u); // only its start
+    const std::string secondsSettings = readFile(home / "Hand Held.pxc");
+    const std::string secondsHomeFile = readFile(home / "pelox.ini");
+
+    controls().List1[1].setListIndex(2);
+    frontEnd().saveSettings();
+    EXPECT_EQ(readFile(home / "Hand Held.pxc"), secondsSettings);
+    EXPECT_EQ(readFile(home / "pelox.ini"), secondsHomeFile);
+    ASSERT_EQ(host.told.size(), 1u);
+    EXPECT_TRUE(names(host.told[0], "Hand Held.pxc")) << host.told[0];
+    EXPECT_TRUE(names(host.told[0], "left as it was")) << host.told[0];
+
+    // the second's own file is still as it left it: its next save goes through
+    second.controls.Check1[1].setValue(1);
+    second.frontEnd.saveSettings();
+    EXPECT_EQ(second.host.told.size(), 1u);
+    EXPECT_NE(readFile(home / "Hand Held.pxc"), secondsSettings);
+}
+
+// What the front end last saw there was no file at all.
+TEST_F(TwoCopies, AFileThatAppearedSinceIsChangedOneStillMissingIsNot) {
+    struct Case {
+        const char* what;
+        const char* appeared; // written by another program, or nothing
+        bool kept;
+    };
+    const Case cases[] = {
+        {"still missing", nullptr, false},
+        {"appeared", "someone else's\r\n", true},
+    };
+    writeHandHeld();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(home / "Hand Held.pxc");
+        std::filesystem::remove(home / "pelox.ini");
+        test::makeReadOnly(home.path()); // start-up cannot write the settings file
+        startIn(home.path());
+        test::makeWritable(home.path());
+        ASSERT_FALSE(test::exists(home / "Hand Held.pxc"));
+        if (c.appeared)
+            home.write("Hand Held.pxc", c.appeared);
+        host.told.clear();
+        frontEnd().saveSettings();
+        EXPECT_EQ(!host.told.empty(), c.kept);
+        if (c.kept)
+            EXPECT_EQ(readFile(home / "Hand Held.pxc"), c.appeared);
+        else
+            EXPECT_TRUE(readFile(home / "Hand Held.pxc").starts_with("**** Hand Held.mdl"));
+    }
+}
