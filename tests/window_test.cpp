@@ -774,6 +774,54 @@ TEST_F(WindowTest, ANameCutOffByItsBoxShowsWholeInATip) {
     EXPECT_EQ(tipAt(text3, text3.rect().center()).toStdString(), "");
 }
 
+// Wait, as a user would, for the lists to follow what changed on the disk.
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 2000) {
+    for (int waited = 0; waited < milliseconds; waited += 10) {
+        QApplication::processEvents();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    QApplication::processEvents();
+    return done();
+}
+
+TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
+    writeTwoEmulators();
+    home.write("game.rom", "x");
+    home.makeFolder("sub");
+    test::copyProgram(RECORD_ARGS_PATH, home / "vaskit");
+    open();
+    const std::string storedA = readFile(home / "a.pxc");
+    const std::string storedIni = readFile(home / "pelox.ini");
+    auto& file1 = child<QListView>("File1");
+    auto& dir1 = child<QListView>("Dir1");
+    click(*file1.viewport(), centreOfRow(file1, rowNamed(file1, "game.rom")));
+    ASSERT_EQ(controls().File1.fileName(), "game.rom");
+
+    // a ROM copied in: listed within two seconds, the highlight where it was, and GO starts it
+    home.write("another.rom", "x");
+    home.makeFolder("new folder");
+    ASSERT_TRUE(waitUntil([&] { return rowNamed(file1, "another.rom") >= 0; }));
+    EXPECT_EQ(controls().File1.fileName(), "game.rom");
+    ASSERT_TRUE(waitUntil([&] { return rowNamed(dir1, "new folder") >= 0; }));
+    click(*file1.viewport(), centreOfRow(file1, rowNamed(file1, "another.rom")));
+    click(child("GO"));
+    ASSERT_TRUE(test::waitForFile(home / "vaskit.record"));
+    EXPECT_NE(readFile(home / "pelox.cmd").find("\r\nanother.rom\r\n"), std::string::npos);
+
+    // one removed goes, and nothing stored has changed
+    std::filesystem::remove(home / "game.rom");
+    ASSERT_TRUE(waitUntil([&] { return rowNamed(file1, "game.rom") < 0; }));
+    EXPECT_EQ(readFile(home / "a.pxc"), storedA);
+    EXPECT_EQ(readFile(home / "pelox.ini"), storedIni);
+
+    // a model file copied into the home is the next emulator
+    home.write("aa.mdl", test::modelText({"rom"}, "aa", 1, test::plainOptions(1)));
+    click(child("ModRight"));
+    EXPECT_EQ(controls().Text1.text(), "aa.mdl");
+}
+
 TEST_F(WindowTest, EndingSavesOnceAndClosingSavesTwice) {
     struct Case {
         const char* how;

@@ -1,6 +1,7 @@
 #include "window/pelox_window.h"
 
 #include "window/artwork.h"
+#include "window/folder_watch.h"
 #include "window/launch_watch.h"
 #include "window/look.h"
 #include "window/report.h"
@@ -36,6 +37,7 @@ Pelox::Pelox()
     client_->setGeometry(client.translated(0, menuHeight));
     drag_->watch(*client_);
     buildWindowControls();
+    folderWatch_ = new FolderWatch(controls_.Dir1, controls_.File1, this);
 
     move(twips_.point(1275, 1710));
     setFixedSize(client.width(), menuHeight + client.height());

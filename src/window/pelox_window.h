@@ -14,6 +14,7 @@ class QMessageBox;
 
 namespace pelox::window {
 
+class FolderWatch;
 class WindowDrag;
 
 // The main window: the widgets that show the controls, the menus, and the events that start
@@ -29,6 +30,7 @@ public:
     void load();
 
     controls::Controls& controls() { return controls_; }
+    FolderWatch& folderWatch() { return *folderWatch_; }
 
     void tellUser(const std::string& message) override;
     void watchLaunch(int reportChannel) override;
@@ -51,6 +53,7 @@ private:
     QWidget* client_;
     QMenuBar* menuBar_;
     WindowDrag* drag_;
+    FolderWatch* folderWatch_ = nullptr;
     bool ending_ = false;  // saved and ending: closing must not save again
     bool leaving_ = false; // being destroyed: no box could be read
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "controls/controls.h"
+
+#include <QElapsedTimer>
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+
+namespace pelox::window {
+
+// Keeps the folder list and the ROM list in step with the disk: a file or sub-folder added,
+// removed or renamed in the open folder shows up without the user doing anything. Changes are
+// gathered for a moment and read once for the lot, at most about once a second, so a folder
+// that changes all the time (a download under way) costs one re-read a second. What was
+// highlighted stays highlighted while it is still there.
+class FolderWatch : public QObject {
+public:
+    FolderWatch(controls::FolderList& folders, controls::FileList& files, QObject* parent);
+
+    // The re-read at the end of the moment, now: for tests and for the bench.
+    void reReadNow();
+    int reReads() const { return reReads_; }
+
+private:
+    void follow();
+    void changed();
+
+    controls::FolderList& folders_;
+    controls::FileList& files_;
+    QFileSystemWatcher watcher_;
+    QTimer gather_;
+    QElapsedTimer sinceReRead_;
+    int reReads_ = 0;
+};
+
+} // namespace pelox::window
