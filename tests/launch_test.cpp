@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
+#include <set>
 #include <thread>
 
 namespace pelox::test {
@@ -86,6 +88,67 @@ TEST(ShortName, NumbersCollidingNamesInNameOrder) {
     EXPECT_EQ(launch::shortNameExtension("BIGFOL~12.rom"), "rom");
     EXPECT_EQ(launch::shortNameExtension("BIGFOL~1."), "");
     EXPECT_EQ(launch::shortNameExtension("MYGAME"), "");
+}
+
+// Names made to collide: heads sharing their first characters in mixed case, blanks where the
+// 6th character falls, names already in the numbered form, bytes that are no UTF-8, and files
+// the extensions leave out.
+std::set<std::string> collidingNames(unsigned seed, bool folders) {
+    std::mt19937 random(seed);
+    const std::vector<std::string> starts = {"Great",  "GREAT",  "great",    "Grea",  "GreatA",
+                                             "Great ", "Gr eat", "\xC4pfel", "Äpfel", "G"};
+    const std::string tail = "aAb ~1.";
+    const std::vector<std::string> ends = {".rom", ".ROM", ".bin", ".Rom", ".txt", ""};
+    std::set<std::string> names = {"GREATA~3.ROM", "greata~1.rom",  "GreatA~2.Rom",
+                                   "GREATA~1.",    "GreatA~10.rom", "Great Adventure.rom"};
+    while (names.size() < 300) {
+        std::string name = starts[random() % starts.size()];
+        for (unsigned n = random() % 10; n > 0; --n)
+            name += tail[random() % tail.size()];
+        name += folders ? "" : ends[random() % ends.size()];
+        if (name.back() != ' ' && name.find('.') != 0)
+            names.insert(name);
+    }
+    return names;
+}
+
+TEST(ShortName, TheEntriesSharingTheFirstCharactersNumberAsTheWholeFolder) {
+    const std::vector<std::string> extensions = {"ROM", "BIN"};
+    for (const unsigned seed : {1U, 2U}) {
+        SCOPED_TRACE(seed);
+        TempFolder files;
+        for (const std::string& name : collidingNames(seed, false))
+            files.write(name, "");
+        files.makeFolder("GreatA~4.rom"); // a folder is no file
+        const std::vector<RomEntry> whole = launch::romFileListing(files.path(), extensions);
+        const std::vector<std::string> names = shortRomNames(whole);
+        std::vector<RomEntry> chosen = whole;
+        chosen.push_back(fileRomEntry("Great Adventure 0.rom")); // not in the folder
+        chosen.push_back(fileRomEntry("GREATA~5.ROM"));
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            const RomEntry& entry = chosen[i];
+            const std::string expected = i < whole.size() ? names[i] : shortRomName(entry, whole);
+            const std::vector<RomEntry> cut = launch::romFileListing(
+                files.path(), extensions, launch::numberingPrefix(entry.romName));
+            EXPECT_EQ(shortRomName(entry, cut), expected) << entry.name;
+            if (launch::keepsItsName(entry)) {
+                EXPECT_EQ(shortRomName(entry, {}), expected) << entry.name;
+            }
+        }
+
+        TempFolder folders;
+        for (const std::string& name : collidingNames(seed, true))
+            folders.makeFolder(name);
+        folders.write("GREATA~2.", ""); // a file is no folder
+        const std::vector<RomEntry> wholeFolders = launch::romFolderListing(folders.path(), "rom");
+        const std::vector<std::string> folderNames = shortRomNames(wholeFolders);
+        for (std::size_t i = 0; i < wholeFolders.size(); ++i) {
+            const RomEntry& entry = wholeFolders[i];
+            const std::vector<RomEntry> cut = launch::romFolderListing(
+                folders.path(), "rom", launch::numberingPrefix(entry.romName));
+            EXPECT_EQ(shortRomName(entry, cut), folderNames[i]) << entry.name;
+        }
+    }
 }
 
 TEST_F(LaunchTest, OptionTextFollowsTheTicksInOptionOrder) {
