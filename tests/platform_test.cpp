@@ -79,7 +79,11 @@ TEST(Folders, ListsFilesAndSubfoldersInNameOrder) {
               (std::vector<std::string>{"A.mdl", "b.MDL", "link.mdl"}));
     EXPECT_EQ(listSubfolders(folder.path()),
               (std::vector<std::string>{"alpha", "beta", "sub.mdl", "Zeta"}));
+    const FolderListing both = listFolder(folder.path(), Pattern("*.mdl"));
+    EXPECT_EQ(both.files, listFiles(folder.path(), Pattern("*.mdl")));
+    EXPECT_EQ(both.subfolders, listSubfolders(folder.path()));
     EXPECT_THROW(listFiles(folder / "missing", Pattern("*")), PlatformError);
+    EXPECT_THROW(listFolder(folder / "missing", Pattern("*")), PlatformError);
 }
 
 TEST(Folders, FindsANameWithoutRegardToCase) {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -113,6 +115,28 @@ private:
     int listIndex_ = -1;
 };
 
+class FileList;
+
+// One scan of a folder shared by a folder list and a file list while they are on it: whichever
+// needs its names first reads the folder for both, and the other takes its part of that scan.
+// A refresh, a new path or a new pattern of either drops what is kept.
+class FolderScan {
+public:
+    // Throw platform::PlatformError when the folder cannot be read.
+    std::vector<std::string> takeFiles(const std::string& path);
+    std::vector<std::string> takeSubfolders(const std::string& path);
+    void setPattern(const std::string& pattern);
+    void discard();
+
+private:
+    void read(const std::string& path);
+
+    std::string path_;
+    std::string pattern_ = "*.*";
+    std::optional<std::vector<std::string>> files_;
+    std::optional<std::vector<std::string>> subfolders_;
+};
+
 // The folder list: entries from 0 are the sub-folders of the open folder in name order, -1 is the
 // open folder itself and -2, -3, ... its ancestors up to the root. A highlight moves nothing;
 // opening an entry or setting the path changes the path.
@@ -131,13 +155,17 @@ public:
     void setListIndex(int index); // highlights; throws ControlError out of range
     void open(int index) { setPath(entry(index)); }
     void refresh(); // re-reads the sub-folders
+    // From now on the two lists read a folder they are both on with one scan.
+    void shareScanWith(FileList& files);
 
     Event change;
     Event updated;
 
 private:
     const std::vector<std::string>& subfolders() const;
+    void dropScan();
 
+    std::shared_ptr<FolderScan> scan_; // none when the list reads alone
     std::string path_;
     std::vector<std::string> chain_; // root .. path_
     mutable std::vector<std::string> subfolders_;
@@ -167,6 +195,10 @@ public:
     Event updated;
 
 private:
+    friend class FolderList;
+    void dropScan();
+
+    std::shared_ptr<FolderScan> scan_; // none when the list reads alone
     std::string path_;
     std::string pattern_ = "*.*";
     mutable std::vector<std::string> names_;
@@ -176,6 +208,8 @@ private:
 
 struct Controls {
     static constexpr int SlotCount = 32;
+
+    Controls(); // Dir1 and File1 share their scans
 
     Button ModLeft{"<"};
     Button ModRight{">"};
