@@ -2,6 +2,7 @@
 #include "support/temp_folder.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 using pelox::controls::ControlError;
@@ -178,4 +179,55 @@ TEST(FolderAndFileList, ShareOneScanOfTheFolderTheyAreOn) {
     EXPECT_EQ(dirs.listCount(), 3);
     files.refresh();
     EXPECT_EQ(files.names(), (std::vector<std::string>{"o.rom", "p.txt"}));
+}
+
+TEST(FolderAndFileList, CountTheirReadingsAndNotTheirHighlights) {
+    TempFolder folder;
+    const std::string roms = folder.makeFolder("roms");
+    folder.write("roms/a.rom", "");
+    folder.makeFolder("roms/sub");
+    folder.makeFolder("other");
+    pelox::controls::Controls controls;
+    auto& dirs = controls.Dir1;
+    auto& files = controls.File1;
+    files.setPath(roms);
+    dirs.setPath(roms);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int fileReadings; // how many more
+        int folderReadings;
+    };
+    const std::vector<Step> steps = {
+        {"highlights",
+         [&] {
+             files.setListIndex(0);
+             dirs.setListIndex(0);
+             dirs.setListIndex(-2);
+         },
+         0, 0},
+        {"the same path",
+         [&] {
+             files.setPath(roms);
+             dirs.setPath(roms);
+         },
+         0, 0},
+        {"a refresh of the file list", [&] { files.refresh(); }, 1, 0},
+        {"a refresh of the folder list", [&] { dirs.refresh(); }, 0, 1},
+        {"a new pattern", [&] { files.setPattern("*.ROM"); }, 1, 0},
+        {"a new path",
+         [&] {
+             files.setPath(folder / "other");
+             dirs.setPath(folder / "other");
+         },
+         1, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::uint64_t fileReadings = files.readings();
+        const std::uint64_t folderReadings = dirs.readings();
+        step.act();
+        EXPECT_EQ(files.readings(), fileReadings + step.fileReadings);
+        EXPECT_EQ(dirs.readings(), folderReadings + step.folderReadings);
+    }
 }

@@ -172,6 +172,7 @@ void FolderList::setPath(const std::string& path) {
 const std::vector<std::string>& FolderList::subfolders() const {
     if (stale_) {
         stale_ = false;
+        ++readings_;
         try {
             subfolders_ = scan_ ? scan_->takeSubfolders(path_) : platform::listSubfolders(path_);
         } catch (const platform::PlatformError&) {
@@ -179,6 +180,11 @@ const std::vector<std::string>& FolderList::subfolders() const {
         }
     }
     return subfolders_;
+}
+
+std::uint64_t FolderList::readings() const {
+    subfolders();
+    return readings_;
 }
 
 int FolderList::listCount() const {
@@ -247,6 +253,7 @@ void FileList::setPattern(std::string pattern) {
 const std::vector<std::string>& FileList::names() const {
     if (stale_) {
         stale_ = false;
+        ++readings_;
         try {
             names_ = scan_ ? scan_->takeFiles(path_)
                            : platform::listFiles(path_, platform::Pattern(pattern_));
@@ -255,6 +262,11 @@ const std::vector<std::string>& FileList::names() const {
         }
     }
     return names_;
+}
+
+std::uint64_t FileList::readings() const {
+    names();
+    return readings_;
 }
 
 void FileList::setListIndex(int index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -148,7 +149,11 @@ public:
     // Opens the folder (relative paths from the current folder); raises change when it differs.
     // Throws ControlError when path names no folder.
     void setPath(const std::string& path);
-    int listCount() const; // the sub-folders
+    int listCount() const;                                                 // the sub-folders
+    const std::vector<std::string>& names() const { return subfolders(); } // of the sub-folders
+    // Goes up whenever the list reads its sub-folders (a read that is due counts), so a viewer
+    // can tell a new reading from a moved highlight without comparing names.
+    std::uint64_t readings() const;
     int ancestorCount() const { return static_cast<int>(chain_.size()) - 1; }
     std::string entry(int index) const; // full path; throws ControlError out of range
     int listIndex() const { return listIndex_; }
@@ -170,6 +175,7 @@ private:
     std::vector<std::string> chain_; // root .. path_
     mutable std::vector<std::string> subfolders_;
     mutable bool stale_ = true;
+    mutable std::uint64_t readings_ = 0;
     int listIndex_ = -1;
 };
 
@@ -185,6 +191,8 @@ public:
     const std::string& pattern() const { return pattern_; }
     void setPattern(std::string pattern);
     const std::vector<std::string>& names() const;
+    // Goes up whenever the list reads its names (a read that is due counts).
+    std::uint64_t readings() const;
     int listCount() const { return static_cast<int>(names().size()); }
     int listIndex() const { return listIndex_; }
     void setListIndex(int index); // makes that entry current; throws ControlError out of range
@@ -203,6 +211,7 @@ private:
     std::string pattern_ = "*.*";
     mutable std::vector<std::string> names_;
     mutable bool stale_ = true;
+    mutable std::uint64_t readings_ = 0;
     int listIndex_ = -1;
 };
 
