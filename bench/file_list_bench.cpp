@@ -1,49 +1,41 @@
-// The ROM list is what grows with a user's collection: a folder of 100,000 files, of which the
-// model's two extensions pick some, in mixed case. Measured against one raw directory scan with
-// the same filter and one sort, in the same run:
-//   file list refresh: within 1.5x of the baseline; a whole emulator load: within 2x.
+// What grows with a user's collection: the ROM list, the folder list, GO and the launcher's
+// lookup, on folders of up to a million entries. Each is compared, in the same run, with a
+// floor written without the program's own code (plain readdir, strcasecmp and std::sort), or
+// with the same case on a folder of ten. Goals:
+//   start-up within 1.25x the floor of one scan, filter and sort;
+//   file list refresh within 1.5x of it, a whole emulator load within 2x;
+//   GO on a short name the same at 100,000 files as at 10, on a long one within 1.5x one raw
+//   readdir; the launcher's lookup within 1.3x one raw readdir, its memory not growing with the
+//   folder; a highlight move at 1,000,000 files within 2x the move at 10.
+#include "bench_fixtures.h"
 #include "controls/controls.h"
 #include "frontend/front_end.h"
-#include "platform/names.h"
-#include "platform/wildcard.h"
+#include "launch/launch.h"
+#include "launch/rom_lookup.h"
+#include "textfiles/emulator_model.h"
+#include "window/file_list_view.h"
 
+#include <QApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace fs = std::filesystem;
+using namespace pelox::bench;
 
 namespace {
 
-constexpr int FileCount = 100000;
 constexpr const char* RomPattern = "*.ROM;*.ZIP";
-
-// Made once and kept between runs: creating 100,000 files takes longer than measuring them.
-const std::string& romFolder() {
-    static const std::string folder = [] {
-        const fs::path path = fs::temp_directory_path() / "pelox-bench-roms";
-        const fs::path done = path / ".complete";
-        if (!fs::exists(done)) {
-            fs::remove_all(path);
-            fs::create_directories(path);
-            const char* extensions[] = {".rom", ".ZIP", ".Rom", ".zip", ".txt", ".SAV", ".png"};
-            for (int i = 0; i < FileCount; ++i) {
-                const std::string name =
-                    "Game Title " + std::to_string(i * 7919 % FileCount) + extensions[i % 7];
-                std::ofstream(path / name).put('x');
-            }
-            std::ofstream(done).put('x');
-        }
-        return path.string();
-    }();
-    return folder;
-}
 
 // A home folder with two emulators whose ROM folder is the big folder.
 const std::string& homeFolder() {
@@ -58,34 +50,74 @@ const std::string& homeFolder() {
             std::ofstream(path / (std::string(name) + ".pxc"))
                 << "**** " << name << ".mdl config file ****\r\n"
                 << path.string() << "\r\n"
-                << romFolder() << "\r\n";
+                << gameTitleFolder() << "\r\n";
         }
         return path.string();
     }();
     return folder;
 }
 
+// A home folder for GO, with a launcher that does nothing.
+const std::string& goHome() {
+    static const std::string folder = [] {
+        const fs::path path = fs::temp_directory_path() / "pelox-bench-go-home";
+        fs::remove_all(path);
+        fs::create_directories(path);
+        std::ofstream(path / "vaskit") << "#!/bin/sh\nexit 0\n";
+        fs::permissions(path / "vaskit", fs::perms::owner_all);
+        return path.string();
+    }();
+    return folder;
+}
+
+bool endsWithNoCase(const char* name, const char* suffix) {
+    const std::size_t length = std::strlen(name);
+    const std::size_t tail = std::strlen(suffix);
+    return length >= tail && strcasecmp(name + length - tail, suffix) == 0;
+}
+
+// The floor of every listing: one scan, the two extensions, one sort.
 void RawScanBaseline(benchmark::State& state) {
-    const pelox::platform::Pattern pattern(RomPattern);
+    const std::string& folder = gameTitleFolder();
     for (auto _ : state) {
         std::vector<std::string> names;
-        DIR* dir = opendir(romFolder().c_str());
+        DIR* dir = opendir(folder.c_str());
         while (const dirent* entry = readdir(dir)) {
-            if (entry->d_type == DT_REG && pattern.matches(entry->d_name))
+            if (entry->d_type == DT_REG &&
+                (endsWithNoCase(entry->d_name, ".rom") || endsWithNoCase(entry->d_name, ".zip")))
                 names.emplace_back(entry->d_name);
         }
         closedir(dir);
         std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            return pelox::platform::lessNoCase(a, b);
+            return strcasecmp(a.c_str(), b.c_str()) < 0;
         });
         benchmark::DoNotOptimize(names.data());
     }
 }
 BENCHMARK(RawScanBaseline)->Unit(benchmark::kMillisecond);
 
+// The floor of anything that must look at every entry: one readdir, nothing kept.
+void rawReaddir(benchmark::State& state, const std::string& folder) {
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        entries = 0;
+        DIR* dir = opendir(folder.c_str());
+        while (const dirent* entry = readdir(dir))
+            entries += entry->d_name[0] != '.';
+        closedir(dir);
+        benchmark::DoNotOptimize(entries);
+    }
+    state.counters["entries"] = static_cast<double>(entries);
+}
+
+void RawReaddir(benchmark::State& state) {
+    rawReaddir(state, variedFolder(static_cast<int>(state.range(0))));
+}
+BENCHMARK(RawReaddir)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void FileListRefresh(benchmark::State& state) {
     pelox::controls::FileList files;
-    files.setPath(romFolder());
+    files.setPath(gameTitleFolder());
     files.setPattern(RomPattern);
     for (auto _ : state) {
         files.refresh();
@@ -102,8 +134,26 @@ public:
     void endProgram() override {}
 };
 
+// The program starting in a home folder whose emulator's ROM folder is the big one, up to what
+// the window shows: the ROM list and the sub-folders of the ROM folder.
+void StartUp(benchmark::State& state) {
+    if (chdir(homeFolder().c_str()) != 0)
+        state.SkipWithError("cannot enter the home folder");
+    int names = 0;
+    for (auto _ : state) {
+        pelox::controls::Controls controls;
+        QuietHost host;
+        pelox::frontend::FrontEnd frontEnd(controls, host);
+        frontEnd.startUp();
+        names = controls.File1.listCount();
+        benchmark::DoNotOptimize(controls.Dir1.listCount());
+    }
+    state.counters["names"] = names;
+}
+BENCHMARK(StartUp)->Unit(benchmark::kMillisecond);
+
 // Switching to an emulator whose ROM folder is the big one (its settings saved first), up to
-// what the window shows: the ROM list and the sub-folders of the ROM folder.
+// what the window shows.
 void LoadEmulator(benchmark::State& state) {
     if (chdir(homeFolder().c_str()) != 0)
         state.SkipWithError("cannot enter the home folder");
@@ -122,37 +172,190 @@ void LoadEmulator(benchmark::State& state) {
 }
 BENCHMARK(LoadEmulator)->Unit(benchmark::kMillisecond);
 
-// Prints how each measurement compares with the baseline after the usual table.
+// GO on the chosen file of a folder of range(0) files: the command file written and the
+// launcher started, as the button does.
+void go(benchmark::State& state, const char* chosen) {
+    if (chdir(goHome().c_str()) != 0)
+        state.SkipWithError("cannot enter the home folder");
+    const std::string& roms = variedFolder(static_cast<int>(state.range(0)));
+    pelox::controls::Controls controls;
+    controls.File1.setPattern(VariedPattern);
+    controls.File1.setPath(roms);
+    controls.Dir1.setPath(roms);
+    controls.Text3.setText(fs::temp_directory_path().string());
+    const auto& names = controls.File1.names();
+    const auto found = std::find(names.begin(), names.end(), chosen);
+    if (found == names.end()) {
+        state.SkipWithError("the chosen file is not listed");
+        return;
+    }
+    controls.File1.setListIndex(static_cast<int>(found - names.begin()));
+    pelox::textfiles::EmulatorModel model;
+    model.ExtCount = 2;
+    model.Extension[1] = "ROM";
+    model.Extension[2] = "ZIP";
+    model.EmuCommand = "EMU";
+    model.CommandMode = 1;
+    for (auto _ : state) {
+        const pelox::launch::LaunchResult result = pelox::launch::launch(model, roms, controls);
+        if (result.outcome != pelox::launch::LaunchResult::Outcome::Started) {
+            state.SkipWithError(result.message.c_str());
+            break;
+        }
+        if (result.reportChannel >= 0)
+            close(result.reportChannel);
+    }
+}
+
+void GoShortName(benchmark::State& state) {
+    go(state, ShortRomName);
+}
+BENCHMARK(GoShortName)->Arg(10)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void GoLongName(benchmark::State& state) {
+    go(state, LongRomName);
+}
+BENCHMARK(GoLongName)->Arg(10)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The launcher finding the ROM by its shortened name, and the most memory it held for it.
+void LauncherLookup(benchmark::State& state) {
+    const std::string& roms = variedFolder(static_cast<int>(state.range(0)));
+    const std::vector<std::string> extensions = {"ROM", "ZIP"};
+    std::size_t most = 0;
+    for (auto _ : state) {
+        const std::size_t before = liveBytes();
+        resetPeak();
+        const auto found = pelox::launch::lookUpRom(LongRomShortName, roms, false, extensions);
+        most = std::max(most, peakBytes() - before);
+        if (!found || found->name != LongRomName) {
+            state.SkipWithError("the lookup found the wrong file");
+            break;
+        }
+    }
+    state.counters["peak_bytes"] = static_cast<double>(most);
+}
+BENCHMARK(LauncherLookup)->Arg(10)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Highlight moves in the ROM list of a folder of range(0) files, shown in the window, up to
+// the list painted: between two rows in sight, as clicks move it, or one row down at a time, as
+// the arrow key does, which scrolls a long list on every move.
+void highlightMoves(benchmark::State& state, bool scrolling) {
+    const int count = static_cast<int>(state.range(0));
+    pelox::controls::FileList files;
+    files.setPath(variedFolder(count));
+    QWidget window;
+    pelox::window::FileListView view(files, &window);
+    view.resize(200, 300);
+    window.show();
+    QApplication::processEvents();
+    const int rows = files.listCount();
+    int row = 0;
+    for (auto _ : state) {
+        row = scrolling ? (row + 1) % rows : row == 2 ? 3 : 2;
+        files.setListIndex(row);
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = rows;
+}
+
+void HighlightMove(benchmark::State& state) {
+    highlightMoves(state, false);
+}
+BENCHMARK(HighlightMove)->Arg(10)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void HighlightScroll(benchmark::State& state) {
+    highlightMoves(state, true);
+}
+BENCHMARK(HighlightScroll)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The folder list reading a folder of 100,000 sub-folders.
+void FolderListRead(benchmark::State& state) {
+    pelox::controls::Controls controls;
+    controls.Dir1.setPath(subfolderFolder(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        controls.Dir1.refresh();
+        benchmark::DoNotOptimize(controls.Dir1.listCount());
+    }
+    state.counters["subfolders"] = controls.Dir1.listCount();
+}
+BENCHMARK(FolderListRead)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void SubfolderRawReaddir(benchmark::State& state) {
+    rawReaddir(state, subfolderFolder(static_cast<int>(state.range(0))));
+}
+BENCHMARK(SubfolderRawReaddir)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Prints how each measurement compares with its floor after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // with repetitions, the median stands for the case
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.str();
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median)
+                continue;
+            if (!median && medians_.count(name))
+                continue;
+            if (median)
+                medians_.insert(name);
+            times_[name] = run.GetAdjustedRealTime();
+            for (const auto& [counter, value] : run.counters)
+                counters_[name + " " + counter] = value.value;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const double baseline = times_["RawScanBaseline"];
-        if (baseline <= 0)
-            return;
-        for (const auto& [name, goal] :
-             {std::pair<std::string, double>{"FileListRefresh", 1.5}, {"LoadEmulator", 2.0}}) {
-            if (times_.count(name))
-                std::printf("%-16s %.2fx the baseline (goal: within %.1fx)\n", name.c_str(),
-                            times_[name] / baseline, goal);
+        struct Goal {
+            const char* what;
+            const char* measured;
+            const char* floor;
+            double within;
+        };
+        const Goal goals[] = {
+            {"start-up", "StartUp", "RawScanBaseline", 1.25},
+            {"file list refresh", "FileListRefresh", "RawScanBaseline", 1.5},
+            {"emulator load", "LoadEmulator", "RawScanBaseline", 2.0},
+            {"GO, short name, 100,000 vs 10", "GoShortName/100000", "GoShortName/10", 1.1},
+            {"GO, long name", "GoLongName/100000", "RawReaddir/100000", 1.5},
+            {"launcher lookup", "LauncherLookup/100000", "RawReaddir/100000", 1.3},
+            {"highlight, 1,000,000 vs 10", "HighlightMove/1000000", "HighlightMove/10", 2.0},
+            {"scrolling move, 1,000,000 vs 1,000", "HighlightScroll/1000000",
+             "HighlightScroll/1000", 0},
+            {"folder list, 100,000 folders", "FolderListRead/100000", "SubfolderRawReaddir/100000",
+             0},
+        };
+        for (const Goal& goal : goals) {
+            if (!times_.count(goal.measured) || times_[goal.floor] <= 0)
+                continue;
+            const double ratio = times_[goal.measured] / times_[goal.floor];
+            std::printf("%-36s %6.2fx %-28s", goal.what, ratio, goal.floor);
+            if (goal.within > 0)
+                std::printf(" goal within %.2fx: %s", goal.within,
+                            ratio <= goal.within ? "met" : "NOT met");
+            std::printf("\n");
         }
+        const double small = counters_["LauncherLookup/10 peak_bytes"];
+        const double large = counters_["LauncherLookup/100000 peak_bytes"];
+        if (large > 0)
+            std::printf("launcher lookup memory: %.0f bytes at 10 files, %.0f at 100,000\n", small,
+                        large);
     }
 
 private:
     std::map<std::string, double> times_;
+    std::map<std::string, double> counters_;
+    std::set<std::string> medians_;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    romFolder();
-    homeFolder();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 #include "support/temp_folder.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 using pelox::controls::ControlError;
@@ -129,4 +130,104 @@ TEST(FileList, StartsInTheCurrentFolderAndSurvivesItsFolderGoing) {
     std::filesystem::remove_all(gone);
     EXPECT_THROW(files.refresh(), ControlError);
     EXPECT_THROW(files.setPath(gone), ControlError);
+}
+
+// Dir1 and File1 on one folder read it with one scan: what one list read, the other shows, up
+// to a refresh, a new path or a new pattern.
+TEST(FolderAndFileList, ShareOneScanOfTheFolderTheyAreOn) {
+    TempFolder folder;
+    const std::string roms = folder.makeFolder("roms");
+    const std::string other = folder.makeFolder("other");
+    folder.write("roms/a.rom", "");
+    folder.write("roms/b.txt", "");
+    folder.makeFolder("roms/sub1");
+    pelox::controls::Controls controls;
+    auto& dirs = controls.Dir1;
+    auto& files = controls.File1;
+    files.setPattern("*.ROM");
+    files.setPath(roms);
+    dirs.setPath(roms);
+
+    EXPECT_EQ(files.listCount(), 1);
+    folder.write("roms/x.rom", "");
+    folder.makeFolder("roms/sub2");
+    EXPECT_EQ(dirs.listCount(), 1); // taken from File1's scan
+
+    files.refresh();
+    EXPECT_EQ(files.listCount(), 2);
+    EXPECT_EQ(dirs.listCount(), 1); // a list reads only when it needs to
+    folder.write("roms/y.rom", "");
+    folder.makeFolder("roms/sub3");
+    dirs.refresh();
+    EXPECT_EQ(dirs.listCount(), 3);
+    EXPECT_EQ(files.listCount(), 2);
+    files.setPattern("*.ROM;*.TXT");
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"a.rom", "b.txt", "x.rom", "y.rom"}));
+
+    // Dir1 reading first keeps File1's part, matched to File1's pattern
+    files.setPath(other);
+    dirs.setPath(other);
+    folder.write("other/o.rom", "");
+    EXPECT_EQ(dirs.listCount(), 0);
+    folder.write("other/p.txt", "");
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"o.rom"}));
+    files.refresh();
+    EXPECT_EQ(files.listCount(), 2);
+
+    // lists on different folders read each their own
+    dirs.setPath(roms);
+    EXPECT_EQ(dirs.listCount(), 3);
+    files.refresh();
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"o.rom", "p.txt"}));
+}
+
+TEST(FolderAndFileList, CountTheirReadingsAndNotTheirHighlights) {
+    TempFolder folder;
+    const std::string roms = folder.makeFolder("roms");
+    folder.write("roms/a.rom", "");
+    folder.makeFolder("roms/sub");
+    folder.makeFolder("other");
+    pelox::controls::Controls controls;
+    auto& dirs = controls.Dir1;
+    auto& files = controls.File1;
+    files.setPath(roms);
+    dirs.setPath(roms);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int fileReadings; // how many more
+        int folderReadings;
+    };
+    const std::vector<Step> steps = {
+        {"highlights",
+         [&] {
+             files.setListIndex(0);
+             dirs.setListIndex(0);
+             dirs.setListIndex(-2);
+         },
+         0, 0},
+        {"the same path",
+         [&] {
+             files.setPath(roms);
+             dirs.setPath(roms);
+         },
+         0, 0},
+        {"a refresh of the file list", [&] { files.refresh(); }, 1, 0},
+        {"a refresh of the folder list", [&] { dirs.refresh(); }, 0, 1},
+        {"a new pattern", [&] { files.setPattern("*.ROM"); }, 1, 0},
+        {"a new path",
+         [&] {
+             files.setPath(folder / "other");
+             dirs.setPath(folder / "other");
+         },
+         1, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::uint64_t fileReadings = files.readings();
+        const std::uint64_t folderReadings = dirs.readings();
+        step.act();
+        EXPECT_EQ(files.readings(), fileReadings + step.fileReadings);
+        EXPECT_EQ(dirs.readings(), folderReadings + step.folderReadings);
+    }
 }

@@ -1,5 +1,8 @@
 #include "launch/launch.h"
+#include "launch/rom_lookup.h"
 #include "launch/short_name.h"
+#include "platform/folders.h"
+#include "platform/names.h"
 #include "support/launch_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -8,6 +11,9 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <set>
 #include <thread>
 
 namespace pelox::test {
@@ -86,6 +92,134 @@ TEST(ShortName, NumbersCollidingNamesInNameOrder) {
     EXPECT_EQ(launch::shortNameExtension("BIGFOL~12.rom"), "rom");
     EXPECT_EQ(launch::shortNameExtension("BIGFOL~1."), "");
     EXPECT_EQ(launch::shortNameExtension("MYGAME"), "");
+}
+
+// Names made to collide: heads sharing their first characters in mixed case, blanks where the
+// 6th character falls, names already in the numbered form, bytes that are no UTF-8, and files
+// the extensions leave out.
+std::set<std::string> collidingNames(unsigned seed, bool folders, std::size_t count) {
+    std::mt19937 random(seed);
+    const std::vector<std::string> starts = {"Great",  "GREAT",  "great",    "Grea",  "GreatA",
+                                             "Great ", "Gr eat", "\xC4pfel", "Äpfel", "G"};
+    const std::string tail = "aAb ~1.";
+    const std::vector<std::string> ends = {".rom", ".ROM", ".bin", ".Rom", ".txt", ""};
+    std::set<std::string> names = {"GREATA~3.ROM", "greata~1.rom",  "GreatA~2.Rom",
+                                   "GREATA~1.",    "GreatA~10.rom", "Great Adventure.rom"};
+    while (names.size() < count) {
+        std::string name = starts[random() % starts.size()];
+        for (unsigned n = random() % 10; n > 0; --n)
+            name += tail[random() % tail.size()];
+        name += folders ? "" : ends[random() % ends.size()];
+        if (name.back() != ' ' && name.find('.') != 0)
+            names.insert(name);
+    }
+    return names;
+}
+
+TEST(ShortName, TheEntriesSharingTheFirstCharactersNumberAsTheWholeFolder) {
+    const std::vector<std::string> extensions = {"ROM", "BIN"};
+    for (const unsigned seed : {1U, 2U}) {
+        SCOPED_TRACE(seed);
+        TempFolder files;
+        for (const std::string& name : collidingNames(seed, false, 150))
+            files.write(name, "");
+        files.makeFolder("GreatA~4.rom"); // a folder is no file
+        const std::vector<RomEntry> whole = launch::romFileListing(files.path(), extensions);
+        const std::vector<std::string> names = shortRomNames(whole);
+        std::vector<RomEntry> chosen = whole;
+        chosen.push_back(fileRomEntry("Great Adventure 0.rom")); // not in the folder
+        chosen.push_back(fileRomEntry("GREATA~5.ROM"));
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            const RomEntry& entry = chosen[i];
+            const std::string expected = i < whole.size() ? names[i] : shortRomName(entry, whole);
+            const std::vector<RomEntry> cut = launch::romFileListing(
+                files.path(), extensions, launch::numberingPrefix(entry.romName));
+            EXPECT_EQ(shortRomName(entry, cut), expected) << entry.name;
+            if (launch::keepsItsName(entry)) {
+                EXPECT_EQ(shortRomName(entry, {}), expected) << entry.name;
+            }
+        }
+
+        TempFolder folders;
+        for (const std::string& name : collidingNames(seed, true, 150))
+            folders.makeFolder(name);
+        folders.write("GREATA~2.", ""); // a file is no folder
+        const std::vector<RomEntry> wholeFolders = launch::romFolderListing(folders.path(), "rom");
+        const std::vector<std::string> folderNames = shortRomNames(wholeFolders);
+        for (std::size_t i = 0; i < wholeFolders.size(); ++i) {
+            const RomEntry& entry = wholeFolders[i];
+            const std::vector<RomEntry> cut = launch::romFolderListing(
+                folders.path(), "rom", launch::numberingPrefix(entry.romName));
+            EXPECT_EQ(shortRomName(entry, cut), folderNames[i]) << entry.name;
+        }
+    }
+}
+
+// The whole listing and its short names, by the extension folders are counted with.
+using WholeNames =
+    std::map<std::string, std::pair<std::vector<RomEntry>, std::vector<std::string>>>;
+
+// The launcher's lookup against the rule over the whole folder: the exact name, else the
+// name without regard to case, else the entry whose short name it is.
+std::optional<std::string> wholeFolderLookup(const std::string& query, const std::string& folder,
+                                             bool folderMode,
+                                             const std::vector<std::string>& extensions,
+                                             WholeNames& wholeNames) {
+    const auto isRom = [&](const std::string& path) {
+        return folderMode ? platform::isFolder(path) : platform::isFile(path);
+    };
+    if (isRom(platform::joinPath(folder, query)))
+        return query;
+    if (const auto real = platform::findNameNoCase(folder, query);
+        real && isRom(platform::joinPath(folder, *real)))
+        return real;
+    const std::string extension = folderMode ? launch::shortNameExtension(query) : "";
+    auto counted = wholeNames.find(extension);
+    if (counted == wholeNames.end()) {
+        const std::vector<RomEntry> listing = folderMode
+                                                  ? launch::romFolderListing(folder, extension)
+                                                  : launch::romFileListing(folder, extensions);
+        counted = wholeNames.emplace(extension, std::pair(listing, shortRomNames(listing))).first;
+    }
+    const auto& [whole, names] = counted->second;
+    for (const bool exact : {true, false}) {
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            if (exact ? names[i] == query : platform::equalsNoCase(names[i], query))
+                return whole[i].name;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(RomLookup, FindsWhatTheWholeFolderWouldName) {
+    const std::vector<std::string> extensions = {"ROM", "BIN"};
+    for (const bool folderMode : {false, true}) {
+        SCOPED_TRACE(folderMode ? "folders" : "files");
+        TempFolder roms;
+        std::vector<std::string> queries = {"GREATA~99.ROM", "greata~2.rom", "nothing.rom",
+                                            "GREATA~1.", "Great"};
+        for (const std::string& name : collidingNames(7, folderMode, 200)) {
+            folderMode ? roms.makeFolder(name) : roms.write(name, "");
+            queries.push_back(platform::toUpper(name));
+        }
+        const std::vector<RomEntry> whole = folderMode
+                                                ? launch::romFolderListing(roms.path(), "rom")
+                                                : launch::romFileListing(roms.path(), extensions);
+        for (const std::string& name : shortRomNames(whole)) {
+            queries.push_back(name);
+            queries.push_back(platform::toLower(name));
+        }
+        WholeNames wholeNames;
+        for (const std::string& query : queries) {
+            const auto found = launch::lookUpRom(query, roms.path(), folderMode, extensions);
+            const auto expected =
+                wholeFolderLookup(query, roms.path(), folderMode, extensions, wholeNames);
+            EXPECT_EQ(found ? std::optional(found->name) : std::nullopt, expected) << query;
+            if (found) {
+                EXPECT_EQ(found->path, platform::joinPath(roms.path(), found->name));
+            }
+        }
+    }
 }
 
 TEST_F(LaunchTest, OptionTextFollowsTheTicksInOptionOrder) {

@@ -93,7 +93,11 @@ TEST(Folders, ListsFilesAndSubfoldersInNameOrder) {
     EXPECT_EQ(listSubfolders(folder.path()),
               (std::vector<std::string>{"alpha", "beta", "sub.mdl", "Zeta"}));
 #endif
+    const FolderListing both = listFolder(folder.path(), Pattern("*.mdl"));
+    EXPECT_EQ(both.files, listFiles(folder.path(), Pattern("*.mdl")));
+    EXPECT_EQ(both.subfolders, listSubfolders(folder.path()));
     EXPECT_THROW(listFiles(folder / "missing", Pattern("*")), PlatformError);
+    EXPECT_THROW(listFolder(folder / "missing", Pattern("*")), PlatformError);
 }
 
 TEST(Folders, FindsANameWithoutRegardToCase) {

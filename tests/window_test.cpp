@@ -504,6 +504,12 @@ TEST_F(WindowTest, FileListShowsItsNamesAndTakesAClick) {
     settle();
     EXPECT_EQ(rowsOf(file1), std::vector<std::string>{"z.rom"});
     EXPECT_FALSE(file1.currentIndex().isValid());
+
+    // a refresh that finds a new file shows it
+    home.write("other/y.rom", "x");
+    controls().File1.refresh();
+    settle();
+    EXPECT_EQ(rowsOf(file1), (std::vector<std::string>{"y.rom", "z.rom"}));
 }
 
 TEST_F(WindowTest, AClickInAScrolledFileListTakesTheRowUnderThePointer) {

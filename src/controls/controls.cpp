@@ -118,6 +118,40 @@ void DriveList::refresh() {
     updated.raise();
 }
 
+std::vector<std::string> FolderScan::takeFiles(const std::string& path) {
+    if (!files_ || path != path_)
+        read(path);
+    std::vector<std::string> files = std::move(*files_);
+    files_.reset();
+    return files;
+}
+
+std::vector<std::string> FolderScan::takeSubfolders(const std::string& path) {
+    if (!subfolders_ || path != path_)
+        read(path);
+    std::vector<std::string> subfolders = std::move(*subfolders_);
+    subfolders_.reset();
+    return subfolders;
+}
+
+void FolderScan::setPattern(const std::string& pattern) {
+    pattern_ = pattern;
+    discard();
+}
+
+void FolderScan::discard() {
+    files_.reset();
+    subfolders_.reset();
+}
+
+void FolderScan::read(const std::string& path) {
+    discard();
+    platform::FolderListing listing = platform::listFolder(path, platform::Pattern(pattern_));
+    path_ = path;
+    files_ = std::move(listing.files);
+    subfolders_ = std::move(listing.subfolders);
+}
+
 FolderList::FolderList() : path_(openFolder(platform::currentFolder())) {
     chain_ = platform::folderChain(path_);
 }
@@ -128,6 +162,7 @@ void FolderList::setPath(const std::string& path) {
         return;
     path_ = std::move(opened);
     chain_ = platform::folderChain(path_);
+    dropScan();
     stale_ = true;
     listIndex_ = -1;
     updated.raise();
@@ -137,13 +172,19 @@ void FolderList::setPath(const std::string& path) {
 const std::vector<std::string>& FolderList::subfolders() const {
     if (stale_) {
         stale_ = false;
+        ++readings_;
         try {
-            subfolders_ = platform::listSubfolders(path_);
+            subfolders_ = scan_ ? scan_->takeSubfolders(path_) : platform::listSubfolders(path_);
         } catch (const platform::PlatformError&) {
             subfolders_.clear(); // a folder removed since it was opened lists nothing
         }
     }
     return subfolders_;
+}
+
+std::uint64_t FolderList::readings() const {
+    subfolders();
+    return readings_;
 }
 
 int FolderList::listCount() const {
@@ -169,9 +210,21 @@ void FolderList::setListIndex(int index) {
 void FolderList::refresh() {
     if (!platform::isFolder(path_))
         throw ControlError("the folder " + path_ + " is gone");
+    dropScan();
     stale_ = true;
     listIndex_ = std::min(listIndex_, -1);
     updated.raise();
+}
+
+void FolderList::shareScanWith(FileList& files) {
+    scan_ = std::make_shared<FolderScan>();
+    scan_->setPattern(files.pattern());
+    files.scan_ = scan_;
+}
+
+void FolderList::dropScan() {
+    if (scan_)
+        scan_->discard();
 }
 
 FileList::FileList() : path_(openFolder(platform::currentFolder())) {}
@@ -181,6 +234,7 @@ void FileList::setPath(const std::string& path) {
     if (opened == path_)
         return;
     path_ = std::move(opened);
+    dropScan();
     stale_ = true;
     listIndex_ = -1;
     updated.raise();
@@ -189,6 +243,8 @@ void FileList::setPath(const std::string& path) {
 
 void FileList::setPattern(std::string pattern) {
     pattern_ = std::move(pattern);
+    if (scan_)
+        scan_->setPattern(pattern_);
     stale_ = true;
     listIndex_ = -1;
     updated.raise();
@@ -197,13 +253,20 @@ void FileList::setPattern(std::string pattern) {
 const std::vector<std::string>& FileList::names() const {
     if (stale_) {
         stale_ = false;
+        ++readings_;
         try {
-            names_ = platform::listFiles(path_, platform::Pattern(pattern_));
+            names_ = scan_ ? scan_->takeFiles(path_)
+                           : platform::listFiles(path_, platform::Pattern(pattern_));
         } catch (const platform::PlatformError&) {
             names_.clear(); // a folder removed since it was opened lists nothing
         }
     }
     return names_;
+}
+
+std::uint64_t FileList::readings() const {
+    names();
+    return readings_;
 }
 
 void FileList::setListIndex(int index) {
@@ -222,9 +285,19 @@ std::string FileList::fileName() const {
 void FileList::refresh() {
     if (!platform::isFolder(path_))
         throw ControlError("the folder " + path_ + " is gone");
+    dropScan();
     stale_ = true;
     listIndex_ = -1;
     updated.raise();
+}
+
+void FileList::dropScan() {
+    if (scan_)
+        scan_->discard();
+}
+
+Controls::Controls() {
+    Dir1.shareScanWith(File1);
 }
 
 } // namespace pelox::controls

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -113,6 +116,28 @@ private:
     int listIndex_ = -1;
 };
 
+class FileList;
+
+// One scan of a folder shared by a folder list and a file list while they are on it: whichever
+// needs its names first reads the folder for both, and the other takes its part of that scan.
+// A refresh, a new path or a new pattern of either drops what is kept.
+class FolderScan {
+public:
+    // Throw platform::PlatformError when the folder cannot be read.
+    std::vector<std::string> takeFiles(const std::string& path);
+    std::vector<std::string> takeSubfolders(const std::string& path);
+    void setPattern(const std::string& pattern);
+    void discard();
+
+private:
+    void read(const std::string& path);
+
+    std::string path_;
+    std::string pattern_ = "*.*";
+    std::optional<std::vector<std::string>> files_;
+    std::optional<std::vector<std::string>> subfolders_;
+};
+
 // The folder list: entries from 0 are the sub-folders of the open folder in name order, -1 is the
 // open folder itself and -2, -3, ... its ancestors up to the root. A highlight moves nothing;
 // opening an entry or setting the path changes the path.
@@ -124,24 +149,33 @@ public:
     // Opens the folder (relative paths from the current folder); raises change when it differs.
     // Throws ControlError when path names no folder.
     void setPath(const std::string& path);
-    int listCount() const; // the sub-folders
+    int listCount() const;                                                 // the sub-folders
+    const std::vector<std::string>& names() const { return subfolders(); } // of the sub-folders
+    // Goes up whenever the list reads its sub-folders (a read that is due counts), so a viewer
+    // can tell a new reading from a moved highlight without comparing names.
+    std::uint64_t readings() const;
     int ancestorCount() const { return static_cast<int>(chain_.size()) - 1; }
     std::string entry(int index) const; // full path; throws ControlError out of range
     int listIndex() const { return listIndex_; }
     void setListIndex(int index); // highlights; throws ControlError out of range
     void open(int index) { setPath(entry(index)); }
     void refresh(); // re-reads the sub-folders
+    // From now on the two lists read a folder they are both on with one scan.
+    void shareScanWith(FileList& files);
 
     Event change;
     Event updated;
 
 private:
     const std::vector<std::string>& subfolders() const;
+    void dropScan();
 
+    std::shared_ptr<FolderScan> scan_; // none when the list reads alone
     std::string path_;
     std::vector<std::string> chain_; // root .. path_
     mutable std::vector<std::string> subfolders_;
     mutable bool stale_ = true;
+    mutable std::uint64_t readings_ = 0;
     int listIndex_ = -1;
 };
 
@@ -157,6 +191,8 @@ public:
     const std::string& pattern() const { return pattern_; }
     void setPattern(std::string pattern);
     const std::vector<std::string>& names() const;
+    // Goes up whenever the list reads its names (a read that is due counts).
+    std::uint64_t readings() const;
     int listCount() const { return static_cast<int>(names().size()); }
     int listIndex() const { return listIndex_; }
     void setListIndex(int index); // makes that entry current; throws ControlError out of range
@@ -167,15 +203,22 @@ public:
     Event updated;
 
 private:
+    friend class FolderList;
+    void dropScan();
+
+    std::shared_ptr<FolderScan> scan_; // none when the list reads alone
     std::string path_;
     std::string pattern_ = "*.*";
     mutable std::vector<std::string> names_;
     mutable bool stale_ = true;
+    mutable std::uint64_t readings_ = 0;
     int listIndex_ = -1;
 };
 
 struct Controls {
     static constexpr int SlotCount = 32;
+
+    Controls(); // Dir1 and File1 share their scans
 
     Button ModLeft{"<"};
     Button ModRight{">"};

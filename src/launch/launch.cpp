@@ -21,8 +21,8 @@ namespace {
 using Outcome = LaunchResult::Outcome;
 using textfiles::EmulatorModel;
 
-// The ROM the launch hands on: the chosen entry, its full path, and the listing its short name
-// is counted in.
+// The ROM the launch hands on: the chosen entry, its full path, and the entries of the listing
+// that can bear on its short name.
 struct Rom {
     RomEntry chosen;
     std::string path;
@@ -39,9 +39,10 @@ Rom highlightedFolder(const Controls& controls, const std::string& extension) {
     if (rom.chosen.romName.empty())
         throw LaunchError("the folder name \"" + name + "\" is only blanks");
     const std::vector<std::string> chain = platform::folderChain(path);
-    if (chain.size() >= 2) {
+    if (!keepsItsName(rom.chosen) && chain.size() >= 2) {
         try {
-            rom.listing = romFolderListing(chain[chain.size() - 2], extension);
+            rom.listing = romFolderListing(chain[chain.size() - 2], extension,
+                                           numberingPrefix(rom.chosen.romName));
         } catch (const platform::PlatformError&) {
             // an unreadable parent leaves the folder to be numbered on its own
         }
@@ -54,11 +55,16 @@ Rom highlightedFolder(const Controls& controls, const std::string& extension) {
 Rom chosenFile(const Controls& controls, const std::vector<std::string>& extensions) {
     const std::string fileName = controls.File1.fileName();
     Rom rom{fileRomEntry(fileName), platform::joinPath(controls.File1.path(), fileName), {}};
+    if (keepsItsName(rom.chosen))
+        return rom; // nothing else in the folder can change its name
+    const std::string prefix = numberingPrefix(rom.chosen.romName);
     try {
-        rom.listing = romFileListing(controls.File1.path(), extensions);
+        rom.listing = romFileListing(controls.File1.path(), extensions, prefix);
     } catch (const platform::PlatformError&) {
-        for (const std::string& name : controls.File1.names())
-            rom.listing.push_back(fileRomEntry(name));
+        for (const std::string& name : controls.File1.names()) {
+            if (beginsWithPrefix(name, prefix, false))
+                rom.listing.push_back(fileRomEntry(name));
+        }
     }
     return rom;
 }

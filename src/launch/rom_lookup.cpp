@@ -4,8 +4,9 @@
 #include "platform/folders.h"
 #include "platform/names.h"
 #include "platform/platform_error.h"
+#include "platform/wildcard.h"
 
-#include <functional>
+#include <algorithm>
 
 namespace pelox::launch {
 namespace {
@@ -25,23 +26,53 @@ std::optional<std::string> byShortName(const std::vector<RomEntry>& listing,
     return std::nullopt;
 }
 
-std::vector<RomEntry> listingOr(const std::function<std::vector<RomEntry>()>& list) {
+// What one scan of the folder tells about a name: the entry called so without regard to case
+// (the exact spelling first, else the first in name order), and the entries whose names could
+// have been shortened to it.
+struct Scan {
+    std::optional<std::string> noCase;
+    bool noCaseIsRom = false; // a file, or in folder mode a folder
+    std::vector<RomEntry> sharing;
+};
+
+Scan scanFor(const std::string& name, const std::string& folder, bool folderMode,
+             const std::vector<std::string>& extensions, std::string_view extension) {
+    const platform::Pattern pattern(platform::extensionPattern(extensions));
+    const std::string prefix = numberingPrefix(name);
+    const auto isRom = [&](const platform::FolderEntry& entry) {
+        return folderMode ? entry.isFolder() : entry.isFile();
+    };
+    Scan scan;
+    std::vector<std::string> sharing;
     try {
-        return list();
+        platform::scanFolder(folder, [&](const platform::FolderEntry& entry) {
+            const std::string_view real = entry.name();
+            if (platform::equalsNoCase(real, name) && (!scan.noCase || *scan.noCase != name) &&
+                (!scan.noCase || real == name || platform::lessNoCase(real, *scan.noCase))) {
+                scan.noCase = std::string(real);
+                scan.noCaseIsRom = isRom(entry);
+            }
+            if (beginsWithPrefix(real, prefix, folderMode) &&
+                (folderMode || pattern.matches(real)) && isRom(entry))
+                sharing.emplace_back(real);
+        });
     } catch (const platform::PlatformError&) {
         return {}; // an unreadable folder has no entry to match
     }
+    std::sort(sharing.begin(), sharing.end(), platform::lessNoCase);
+    for (const std::string& real : sharing)
+        scan.sharing.push_back(folderMode ? folderRomEntry(real, extension) : fileRomEntry(real));
+    return scan;
 }
 
 std::optional<FoundRom> findFile(const std::string& name, const std::string& folder,
                                  const std::vector<std::string>& extensions) {
     if (platform::isFile(platform::joinPath(folder, name)))
         return FoundRom{platform::joinPath(folder, name), name};
-    if (const auto real = platform::findNameNoCase(folder, name);
-        real && platform::isFile(platform::joinPath(folder, *real)))
-        return FoundRom{platform::joinPath(folder, *real), *real};
-    const auto listing = listingOr([&] { return romFileListing(folder, extensions); });
-    if (const auto real = byShortName(listing, name))
+    const Scan scan = scanFor(name, folder, false, extensions, {});
+    if (scan.noCase && scan.noCaseIsRom)
+        return FoundRom{platform::joinPath(folder, *scan.noCase), *scan.noCase};
+    if (const auto real = byShortName(scan.sharing, name))
         return FoundRom{platform::joinPath(folder, *real), *real};
     return std::nullopt;
 }
@@ -57,22 +88,29 @@ std::optional<FoundRom> findFolder(const std::string& name, const std::string& f
         return sub(name);
     if (own == name)
         return self;
-    if (const auto real = platform::findNameNoCase(folder, name);
-        real && platform::isFolder(platform::joinPath(folder, *real)))
-        return sub(*real);
+    // A shortened name carries the extension the front end used for every folder.
+    const std::string extension = shortNameExtension(name);
+    const Scan scan = scanFor(name, folder, true, {}, extension);
+    if (scan.noCase && scan.noCaseIsRom)
+        return sub(*scan.noCase);
     if (!own.empty() && platform::equalsNoCase(own, name))
         return self;
 
-    // A shortened name carries the extension the front end used for every folder.
-    const std::string extension = shortNameExtension(name);
-    const auto listing = listingOr([&] { return romFolderListing(folder, extension); });
-    if (const auto real = byShortName(listing, name))
+    if (const auto real = byShortName(scan.sharing, name))
         return sub(*real);
     const std::vector<std::string> chain = platform::folderChain(folder);
     if (!own.empty() && chain.size() >= 2) {
-        const auto siblings =
-            listingOr([&] { return romFolderListing(chain[chain.size() - 2], extension); });
-        const std::string ownName = shortRomName(folderRomEntry(own, extension), siblings);
+        const RomEntry ownEntry = folderRomEntry(own, extension);
+        std::vector<RomEntry> siblings;
+        if (!keepsItsName(ownEntry)) {
+            try {
+                siblings = romFolderListing(chain[chain.size() - 2], extension,
+                                            numberingPrefix(ownEntry.romName));
+            } catch (const platform::PlatformError&) {
+                // an unreadable parent leaves the folder to be numbered on its own
+            }
+        }
+        const std::string ownName = shortRomName(ownEntry, siblings);
         if (ownName == name || platform::equalsNoCase(ownName, name))
             return self;
     }

@@ -160,6 +160,60 @@ std::string shortNameExtension(std::string_view romName) {
     return join(name.begin() + static_cast<std::ptrdiff_t>(at) + 1, name.end());
 }
 
+bool keepsItsName(const RomEntry& entry) {
+    return !shortHead(entry.romName);
+}
+
+std::string numberingPrefix(std::string_view romName) {
+    // Five bytes hold at most five characters, so every name sharing the first five
+    // characters shares them, however its characters are counted.
+    return std::string(romName.substr(0, 5));
+}
+
+bool beginsWithPrefix(std::string_view listedName, std::string_view prefix, bool withoutBlanks) {
+    std::size_t at = 0;
+    for (const char c : prefix) {
+        while (withoutBlanks && at < listedName.size() && listedName[at] == ' ')
+            ++at;
+        if (at == listedName.size() ||
+            platform::lowerAscii(listedName[at]) != platform::lowerAscii(c))
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+std::vector<RomEntry> romFileListing(const std::string& folder,
+                                     const std::vector<std::string>& extensions,
+                                     std::string_view prefix) {
+    const platform::Pattern pattern(platform::extensionPattern(extensions));
+    std::vector<std::string> names;
+    platform::scanFolder(folder, [&](const platform::FolderEntry& entry) {
+        if (beginsWithPrefix(entry.name(), prefix, false) && pattern.matches(entry.name()) &&
+            entry.isFile())
+            names.emplace_back(entry.name());
+    });
+    std::sort(names.begin(), names.end(), platform::lessNoCase);
+    std::vector<RomEntry> listing;
+    for (const std::string& name : names)
+        listing.push_back(fileRomEntry(name));
+    return listing;
+}
+
+std::vector<RomEntry> romFolderListing(const std::string& folder, std::string_view extension,
+                                       std::string_view prefix) {
+    std::vector<std::string> names;
+    platform::scanFolder(folder, [&](const platform::FolderEntry& entry) {
+        if (beginsWithPrefix(entry.name(), prefix, true) && entry.isFolder())
+            names.emplace_back(entry.name());
+    });
+    std::sort(names.begin(), names.end(), platform::lessNoCase);
+    std::vector<RomEntry> listing;
+    for (const std::string& name : names)
+        listing.push_back(folderRomEntry(name, extension));
+    return listing;
+}
+
 std::vector<RomEntry> romFileListing(const std::string& folder,
                                      const std::vector<std::string>& extensions) {
     std::vector<RomEntry> listing;

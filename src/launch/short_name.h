@@ -35,10 +35,31 @@ std::string shortRomName(const RomEntry& chosen, const std::vector<RomEntry>& li
 // The extension a shortened name carries after its "~N."; empty for a name of any other form.
 std::string shortNameExtension(std::string_view romName);
 
+// Whether the entry goes by its ROM name whatever else the listing holds.
+bool keepsItsName(const RomEntry& entry);
+
+// What every ROM name that can bear on the name of a ROM called romName begins with, without
+// regard to case: entries numbered together share their first five characters, and a number is
+// skipped only for a name that begins with the head. A whole prefix of bytes, at most five.
+std::string numberingPrefix(std::string_view romName);
+
+// Whether the ROM name of a listed name begins with prefix without regard to case; in folder
+// mode (withoutBlanks) the name's blanks are passed over as the ROM name drops them.
+bool beginsWithPrefix(std::string_view listedName, std::string_view prefix, bool withoutBlanks);
+
 // The listings the names are counted over. Throw platform::PlatformError when the folder
 // cannot be read.
 std::vector<RomEntry> romFileListing(const std::string& folder,
                                      const std::vector<std::string>& extensions);
 std::vector<RomEntry> romFolderListing(const std::string& folder, std::string_view extension);
+
+// The same listings cut to the entries whose ROM name begins with prefix (numberingPrefix):
+// numbered alone they get the names they get in the whole listing. Names are tested before
+// anything is copied, so a large folder costs one scan.
+std::vector<RomEntry> romFileListing(const std::string& folder,
+                                     const std::vector<std::string>& extensions,
+                                     std::string_view prefix);
+std::vector<RomEntry> romFolderListing(const std::string& folder, std::string_view extension,
+                                       std::string_view prefix);
 
 } // namespace pelox::launch

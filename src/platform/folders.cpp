@@ -184,6 +184,39 @@ std::vector<std::string> listFiles(const std::string& folder, const Pattern& pat
     return names;
 }
 
+FolderListing listFolder(const std::string& folder, const Pattern& pattern) {
+    FolderListing listing;
+    scan(folder, [&](int fd, const dirent* entry) {
+        const Kind kind = kindOf(fd, entry);
+        if (kind == Kind::Folder)
+            listing.subfolders.emplace_back(entry->d_name);
+        else if (kind == Kind::File && pattern.matches(entry->d_name))
+            listing.files.emplace_back(entry->d_name);
+    });
+    sortByName(listing.files);
+    sortByName(listing.subfolders);
+    return listing;
+}
+
+int FolderEntry::kind() const {
+    if (kind_ < 0)
+        kind_ = static_cast<int>(kindOf(folder_, static_cast<const dirent*>(native_)));
+    return kind_;
+}
+
+bool FolderEntry::isFile() const {
+    return kind() == static_cast<int>(Kind::File);
+}
+
+bool FolderEntry::isFolder() const {
+    return kind() == static_cast<int>(Kind::Folder);
+}
+
+void scanFolder(const std::string& folder, const std::function<void(const FolderEntry&)>& visit) {
+    scan(folder,
+         [&](int fd, const dirent* entry) { visit(FolderEntry(entry->d_name, entry, fd)); });
+}
+
 std::vector<std::string> listSubfolders(const std::string& folder) {
     std::vector<std::string> names;
     scan(folder, [&](int fd, const dirent* entry) {
@@ -280,6 +313,48 @@ std::vector<std::string> listSubfolders(const std::string& folder) {
         std::error_code error;
         return entry.is_directory(error);
     });
+}
+
+FolderListing listFolder(const std::string& folder, const Pattern& pattern) {
+    FolderListing listing;
+    scanFolder(folder, [&](const FolderEntry& entry) {
+        if (entry.isFolder())
+            listing.subfolders.emplace_back(entry.name());
+        else if (entry.isFile() && pattern.matches(entry.name()))
+            listing.files.emplace_back(entry.name());
+    });
+    sortByName(listing.files);
+    sortByName(listing.subfolders);
+    return listing;
+}
+
+int FolderEntry::kind() const {
+    if (kind_ < 0) {
+        const auto& entry = *static_cast<const fs::directory_entry*>(native_);
+        std::error_code error;
+        kind_ = entry.is_regular_file(error) ? 0 : entry.is_directory(error) ? 1 : 2;
+    }
+    return kind_;
+}
+
+bool FolderEntry::isFile() const {
+    return kind() == 0;
+}
+
+bool FolderEntry::isFolder() const {
+    return kind() == 1;
+}
+
+void scanFolder(const std::string& folder, const std::function<void(const FolderEntry&)>& visit) {
+    std::error_code error;
+    fs::directory_iterator entry(fs::path(folder), error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (!hidden(name.c_str()))
+            visit(FolderEntry(name, &*entry, -1));
+    }
+    if (error)
+        throw PlatformError("cannot read the folder " + folder + ": " + error.message());
 }
 
 std::optional<std::string> findNameNoCase(const std::string& folder, std::string_view name) {

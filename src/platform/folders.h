@@ -2,6 +2,7 @@
 
 #include "platform/wildcard.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,37 @@ void changeFolder(const std::string& path); // throws PlatformError
 // starting with ".") are left out. Throw PlatformError when the folder cannot be read.
 std::vector<std::string> listFiles(const std::string& folder, const Pattern& pattern);
 std::vector<std::string> listSubfolders(const std::string& folder);
+
+// The files of a folder that match a pattern and its sub-folders, from one directory scan.
+struct FolderListing {
+    std::vector<std::string> files;      // sorted as listFiles sorts
+    std::vector<std::string> subfolders; // sorted as listSubfolders sorts
+};
+FolderListing listFolder(const std::string& folder, const Pattern& pattern);
+
+// One entry met by scanFolder, valid during the call that is handed it. Its kind is looked up
+// only when asked, so a caller can skip an entry by name without paying for anything.
+class FolderEntry {
+public:
+    FolderEntry(std::string_view name, const void* native, int folder)
+        : name_(name), native_(native), folder_(folder) {}
+
+    std::string_view name() const { return name_; }
+    bool isFile() const;   // links followed, as isFile
+    bool isFolder() const; // links followed, as isFolder
+
+private:
+    int kind() const;
+
+    std::string_view name_;
+    const void* native_; // the system's own record of the entry
+    int folder_;         // where the system needs it, the open folder
+    mutable int kind_ = -1;
+};
+
+// One directory scan, hidden entries left out. Throws PlatformError when the folder cannot be
+// read.
+void scanFolder(const std::string& folder, const std::function<void(const FolderEntry&)>& visit);
 
 // The real name of the entry of folder called name without regard to case, the exact name
 // first; nothing when there is none.

@@ -13,6 +13,7 @@ FileListView::FileListView(controls::FileList& control, QWidget* parent)
 }
 
 std::vector<ListingModel::Row> FileListView::readRows() const {
+    shownReadings_ = control_.readings();
     const std::vector<std::string>& names = control_.names();
     std::vector<ListingModel::Row> rows;
     rows.reserve(names.size());
@@ -27,11 +28,19 @@ void FileListView::open(int row) {
         openAction_();
 }
 
+// A highlight move reads nothing, so it costs the same in a folder of any size; only a new
+// reading is compared, and one that found the same names keeps the rows.
 bool FileListView::stillShown(const std::vector<ListingModel::Row>& shown) const {
+    const std::uint64_t readings = control_.readings();
+    if (readings == shownReadings_)
+        return true;
     const std::vector<std::string>& names = control_.names();
-    return std::equal(
-        names.begin(), names.end(), shown.begin(), shown.end(),
-        [](const std::string& name, const ListingModel::Row& row) { return name == row.name; });
+    if (!std::equal(
+            names.begin(), names.end(), shown.begin(), shown.end(),
+            [](const std::string& name, const ListingModel::Row& row) { return name == row.name; }))
+        return false;
+    shownReadings_ = readings;
+    return true;
 }
 
 } // namespace pelox::window

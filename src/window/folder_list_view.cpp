@@ -20,19 +20,27 @@ int FolderListView::rowOfEntry(int entry) const {
 }
 
 std::vector<ListingModel::Row> FolderListView::readRows() const {
+    shownReadings_ = control_.readings();
     std::vector<ListingModel::Row> rows;
     const int chain = chainLength();
-    const int subfolders = control_.listCount();
-    rows.reserve(static_cast<std::size_t>(chain + subfolders));
+    const std::vector<std::string>& subfolders = control_.names();
+    rows.reserve(static_cast<std::size_t>(chain) + subfolders.size());
     for (int depth = 0; depth < chain; ++depth) {
         const std::string path = control_.entry(depth - chain);
         const std::string name = platform::lastComponent(path);
         rows.push_back({name.empty() ? path : name, depth, ListingModel::Kind::OpenFolder});
     }
-    for (int i = 0; i < subfolders; ++i)
-        rows.push_back(
-            {platform::lastComponent(control_.entry(i)), chain, ListingModel::Kind::ClosedFolder});
+    for (const std::string& name : subfolders)
+        rows.push_back({name, chain, ListingModel::Kind::ClosedFolder});
     return rows;
+}
+
+// The path is read with the sub-folders, so the same reading means the same rows.
+bool FolderListView::stillShown(const std::vector<ListingModel::Row>& shown) const {
+    const std::uint64_t readings = control_.readings();
+    if (readings == shownReadings_)
+        return true;
+    return readRows() == shown;
 }
 
 } // namespace pelox::window

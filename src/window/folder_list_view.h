@@ -18,6 +18,7 @@ public:
 
 protected:
     std::vector<ListingModel::Row> readRows() const override;
+    bool stillShown(const std::vector<ListingModel::Row>& shown) const override;
     int currentRow() const override { return rowOfEntry(control_.listIndex()); }
     void choose(int row) override { control_.setListIndex(entryOfRow(row)); }
     void open(int row) override { control_.open(entryOfRow(row)); }
@@ -27,6 +28,7 @@ private:
     int chainLength() const { return control_.ancestorCount() + 1; }
 
     controls::FolderList& control_;
+    mutable std::uint64_t shownReadings_ = 0; // the control's reading the rows come from
 };
 
 } // namespace pelox::window

@@ -20,10 +20,8 @@ protected:
     void scheduleShow();
 
     virtual std::vector<ListingModel::Row> readRows() const = 0;
-    // Whether the control still has the rows shown; a view with many rows compares in place.
-    virtual bool stillShown(const std::vector<ListingModel::Row>& shown) const {
-        return readRows() == shown;
-    }
+    // Whether the control still has the rows shown.
+    virtual bool stillShown(const std::vector<ListingModel::Row>& shown) const = 0;
     virtual int currentRow() const = 0;       // -1 for none
     virtual void choose(int row) = 0;         // a click, or the keys moving the highlight
     virtual void open(int row) { (void)row; } // a double click, or Enter on the highlight

@@ -4,6 +4,9 @@
 #include <QFontInfo>
 #include <QPalette>
 #include <QWidget>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace pelox::window {
 namespace {
@@ -43,11 +46,26 @@ QString fallbackFamily(QFont::StyleHint kind) {
     return QFontInfo(probe).family();
 }
 
+// Asking the font database costs far more than making a font, and every control names one of
+// a few: each family is resolved once. A family, not a QFont, is kept, as it outlives the
+// application safely.
+const QString& resolvedFamily(const char* wanted, QFont::StyleHint kind) {
+    static std::map<std::pair<std::string, int>, QString> resolved;
+    const auto key = std::pair(std::string(wanted), static_cast<int>(kind));
+    auto found = resolved.find(key);
+    if (found == resolved.end()) {
+        const QString family = QString::fromLatin1(wanted);
+        found =
+            resolved.emplace(key, QFontDatabase::hasFamily(family) ? family : fallbackFamily(kind))
+                .first;
+    }
+    return found->second;
+}
+
 } // namespace
 
 QFont makeFont(const FontSpec& wanted) {
-    const QString family = QString::fromLatin1(wanted.family);
-    QFont font(QFontDatabase::hasFamily(family) ? family : fallbackFamily(wanted.kind));
+    QFont font(resolvedFamily(wanted.family, wanted.kind));
     font.setStyleHint(wanted.kind);
     font.setPointSizeF(wanted.points);
     font.setBold(wanted.bold);
