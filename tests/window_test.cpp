@@ -3,6 +3,7 @@
 #include "support/temp_folder.h"
 #include "support/widget_input.h"
 #include "support/write_counter.h"
+#include "window/folder_watch.h"
 #include "window/pelox_window.h"
 
 #include <QAction>
@@ -826,6 +827,25 @@ TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     home.write("aa.mdl", test::modelText({"rom"}, "aa", 1, test::plainOptions(1)));
     click(child("ModRight"));
     EXPECT_EQ(controls().Text1.text(), "aa.mdl");
+}
+
+TEST_F(WindowTest, AListReadAgainDoesNotJumpUnderTheUser) {
+    writeTwoEmulators();
+    for (int i = 0; i < 200; ++i)
+        home.write("game" + std::to_string(1000 + i) + ".rom", "x");
+    open();
+    auto& file1 = child<QListView>("File1");
+    click(*file1.viewport(), centreOfRow(file1, 0)); // highlighted, then scrolled away from
+    file1.verticalScrollBar()->setValue(file1.verticalScrollBar()->maximum() / 2);
+    const std::string top = file1.indexAt(QPoint(1, 1)).data().toString().toStdString();
+    ASSERT_NE(top, "game1000.rom");
+
+    home.write("game1000a.rom", "x"); // lands above the rows in view
+    window().folderWatch().reReadNow();
+    settle();
+    ASSERT_GE(rowNamed(file1, "game1000a.rom"), 0);
+    EXPECT_EQ(file1.indexAt(QPoint(1, 1)).data().toString().toStdString(), top);
+    EXPECT_EQ(controls().File1.fileName(), "game1000.rom");
 }
 
 TEST_F(WindowTest, EndingSavesOnceAndClosingSavesTwice) {

@@ -88,9 +88,18 @@ bool ListingView::showNow() {
     guarded(what(), [&] {
         // A click only moves the highlight, yet the control's update cannot say so: rows
         // that are still the same are not copied and reset again.
+        // Rows read again while the user looks on (the folder changed on disk) keep the row at
+        // the top where it was, and the highlight where it was does not pull the list to it.
+        std::string topName, currentName;
+        bool anchored = false;
         if (!stillShown(model_->rows())) {
+            if (const QModelIndex top = indexAt(QPoint(1, 1)); top.isValid())
+                topName = model_->rows()[static_cast<std::size_t>(top.row())].name;
+            if (currentIndex().isValid())
+                currentName = model_->rows()[static_cast<std::size_t>(currentIndex().row())].name;
             model_->setRows(readRows());
             changed = true;
+            anchored = keepAtTop(topName);
         }
         const int row = currentRow();
         if (row < 0) {
@@ -98,11 +107,27 @@ bool ListingView::showNow() {
             clearSelection();
         } else {
             setCurrentIndex(model_->index(row));
-            scrollTo(model_->index(row));
+            const bool stayed = anchored && !currentName.empty() &&
+                                model_->rows()[static_cast<std::size_t>(row)].name == currentName;
+            if (!stayed)
+                scrollTo(model_->index(row));
         }
     });
     showing_ = false;
     return changed;
+}
+
+bool ListingView::keepAtTop(const std::string& name) {
+    if (name.empty())
+        return false;
+    const std::vector<ListingModel::Row>& rows = model_->rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].name == name) {
+            scrollTo(model_->index(static_cast<int>(i)), QAbstractItemView::PositionAtTop);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ListingView::showEvent(QShowEvent* event) {

@@ -33,6 +33,8 @@ protected:
 private:
     // The row the user aimed at, when it is still the row the control has.
     bool rowStillShown();
+    // Scrolls the row called name to the top; false when there is none.
+    bool keepAtTop(const std::string& name);
     void act(int row, void (ListingView::*action)(int));
 
     ListingModel* model_;
