@@ -149,6 +149,15 @@ const std::string& variedFolder(int count) {
     return folder;
 }
 
+const std::string& changingFolder() {
+    static const std::string folder =
+        madeOnce("pelox-bench-changing-100000", [](const fs::path& path) {
+            for (const auto& entry : fs::directory_iterator(variedFolder(100000)))
+                touch(path / entry.path().filename());
+        });
+    return folder;
+}
+
 const std::string& subfolderFolder(int count) {
     static const std::string folder =
         madeOnce("pelox-bench-folders-" + std::to_string(count), [&](const fs::path& path) {

@@ -19,6 +19,10 @@ inline constexpr const char* ShortRomName = "ZELDA.ROM";            // never sho
 inline constexpr const char* LongRomName = "Zelda Adventure 5.rom"; // one of nine "ZeldaA"
 inline constexpr const char* LongRomShortName = "ZeldaA~5.rom";
 
+// 100,000 files like variedFolder's, in a folder of its own that a measurement may add to (it
+// removes what it added).
+const std::string& changingFolder();
+
 // A folder of count sub-folders and a few files.
 const std::string& subfolderFolder(int count);
 

@@ -14,10 +14,12 @@
 #include "launch/rom_lookup.h"
 #include "textfiles/emulator_model.h"
 #include "window/file_list_view.h"
+#include "window/folder_watch.h"
 
 #include <QApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -27,6 +29,7 @@
 #include <set>
 #include <strings.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -285,6 +288,61 @@ void SubfolderRawReaddir(benchmark::State& state) {
 }
 BENCHMARK(SubfolderRawReaddir)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A download under way in the open ROM folder of 100,000 files: a new file every 10 ms for three
+// seconds. The lists follow it by re-reading at most about once a second, and the event loop
+// stays free between re-reads: the longest single turn of the loop is one re-read.
+void FollowingADownload(benchmark::State& state) {
+    const std::string& folder = changingFolder();
+    const auto removeIncoming = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().starts_with("incoming "))
+                std::filesystem::remove(entry.path());
+        }
+    };
+    removeIncoming();
+    for (auto _ : state) {
+        pelox::controls::FolderList folders;
+        pelox::controls::FileList files;
+        folders.setPath(folder);
+        files.setPattern(VariedPattern);
+        files.setPath(folder);
+        QWidget window;
+        pelox::window::FileListView view(files, &window);
+        view.resize(200, 300);
+        window.show();
+        pelox::window::FolderWatch watch(folders, files, nullptr);
+        QApplication::processEvents();
+
+        using Clock = std::chrono::steady_clock;
+        const auto seconds = std::chrono::seconds(3);
+        std::thread download([&] {
+            const auto end = Clock::now() + seconds;
+            for (int i = 0; Clock::now() < end; ++i) {
+                std::ofstream(folder + "/incoming " + std::to_string(i) + ".rom") << 'x';
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        double longestTurn = 0;
+        const auto start = Clock::now();
+        while (Clock::now() - start < seconds + std::chrono::milliseconds(1200)) {
+            const auto before = Clock::now();
+            QApplication::processEvents();
+            longestTurn =
+                std::max(longestTurn,
+                         std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        download.join();
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.counters["re_reads"] = watch.reReads();
+        state.counters["re_reads_per_s"] = watch.reReads() / elapsed;
+        state.counters["longest_turn_ms"] = longestTurn;
+        state.counters["listed"] = files.listCount();
+    }
+    removeIncoming();
+}
+BENCHMARK(FollowingADownload)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Prints how each measurement compares with its floor after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -336,6 +394,13 @@ public:
                             ratio <= goal.within ? "met" : "NOT met");
             std::printf("\n");
         }
+        if (const auto found = counters_.find("FollowingADownload/iterations:1 re_reads_per_s");
+            found != counters_.end())
+            std::printf(
+                "following a download: %.2f re-reads a second (goal about 1 at most), the "
+                "longest turn of the event loop %.0f ms (a re-read; File1 refresh %.0f ms)\n",
+                found->second, counters_["FollowingADownload/iterations:1 longest_turn_ms"],
+                times_["FileListRefresh"]);
         const double small = counters_["LauncherLookup/10 peak_bytes"];
         const double large = counters_["LauncherLookup/100000 peak_bytes"];
         if (large > 0)
