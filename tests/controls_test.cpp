@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using pelox::controls::ControlError;
 using pelox::test::InFolder;
@@ -74,7 +75,8 @@ TEST(FolderList, NumbersSubfoldersOpenFolderAndAncestors) {
     EXPECT_EQ(dir.entry(1), folder / "roms/b");
     EXPECT_EQ(dir.entry(-1), folder / "roms");
     EXPECT_EQ(dir.entry(-2), folder.path());
-    EXPECT_EQ(dir.entry(-dir.ancestorCount() - 1), "/");
+    EXPECT_EQ(dir.entry(-dir.ancestorCount() - 1),
+              std::filesystem::path(folder.path()).root_path().string());
     EXPECT_THROW(dir.entry(2), ControlError);
     EXPECT_THROW(dir.entry(-dir.ancestorCount() - 2), ControlError);
 
@@ -122,11 +124,14 @@ TEST(FileList, StartsInTheCurrentFolderAndSurvivesItsFolderGoing) {
     TempFolder folder;
     const std::string gone = folder.makeFolder("gone");
     folder.write("gone/x.rom", "");
-    InFolder in(gone);
+    std::optional<InFolder> in(std::in_place, gone);
     pelox::controls::FileList files;
     EXPECT_EQ(files.path(), gone);
     EXPECT_EQ(files.pattern(), "*.*");
     EXPECT_EQ(files.listCount(), 1);
+#ifdef _WIN32
+    in.reset(); // Windows removes no folder that a program is in
+#endif
     std::filesystem::remove_all(gone);
     EXPECT_THROW(files.refresh(), ControlError);
     EXPECT_THROW(files.setPath(gone), ControlError);

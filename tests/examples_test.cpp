@@ -23,7 +23,8 @@ using pelox::test::TempFolder;
 
 namespace {
 
-const std::filesystem::path ExamplesFolder = PELOX_EXAMPLES_DIR;
+// absolute: on Windows a path from "/" has no drive
+const std::filesystem::path ExamplesFolder = std::filesystem::absolute(PELOX_EXAMPLES_DIR);
 
 struct Example {
     const char* file;
@@ -264,7 +265,7 @@ TEST_F(DosBoxExample, PlainGoNamesTheProgramAndStartsInTheRomFolder) {
 // again. Sound off's command comes before the exit, so it still runs.
 TEST_F(DosBoxExample, RunTheProgramMountsRunsAndExits) {
     const std::string folder = emulators_.makeFolder("my roms");
-    const std::string program = emulators_.write("my roms/Hello World.bat", "");
+    const std::string program = emulators_.write("my roms/Hello World.bat", "@echo hello\r\n");
     emulators_.write("my roms/Hello Wide.bat", "");
     roms_ = folder;
 
@@ -284,7 +285,11 @@ TEST_F(DosBoxExample, RunTheProgramMountsRunsAndExits) {
     for (const auto& entry : std::filesystem::directory_iterator(runFolder))
         entries.push_back(entry.path().filename().string());
     EXPECT_EQ(entries, std::vector<std::string>{"RUN.BAT"});
+#ifdef _WIN32 // a copy stands in for the link there
+    EXPECT_EQ(readFile(runFolder + "\\RUN.BAT"), readFile(program));
+#else
     EXPECT_EQ(std::filesystem::read_symlink(runFolder + "/RUN.BAT"), program);
+#endif
 }
 
 } // namespace

@@ -14,6 +14,9 @@ namespace {
 
 using Snapshot = std::map<std::string, std::string>;
 
+constexpr const char* StoredFiles[] = {"a.mdl", "b.mdl", "c.mdl",    "a.pxc",
+                                       "b.pxc", "c.pxc", "pelox.ini"};
+
 class FaultTable : public test::FrontEndTest {
 protected:
     // Three emulators with their settings, the first current, their ROMs in roms/; every file
@@ -40,7 +43,7 @@ protected:
 
     Snapshot snapshot() {
         Snapshot files;
-        for (const char* name : {"a.mdl", "b.mdl", "c.mdl", "a.pxc", "b.pxc", "c.pxc", "pelox.ini"})
+        for (const char* name : StoredFiles)
             if (fs::is_regular_file(home / name))
                 files[name] = test::readFile(home / name);
         return files;
@@ -73,7 +76,14 @@ struct Fault {
 TEST_F(FaultTable, NothingCrashesNothingStoredIsDamagedAndTheWindowWorks) {
     const std::vector<Fault> faults = {
         {"a read-only home folder",
-         [](auto& h) { test::makeReadOnly(h.path()); },
+         [](auto& h) {
+#ifdef _WIN32 // a read-only folder still takes new files: each stored file is read-only instead
+             for (const char* name : StoredFiles)
+                 test::makeReadOnly(h / name);
+#else
+             test::makeReadOnly(h.path());
+#endif
+         },
          nullptr,
          {},
          "a.mdl",
@@ -143,7 +153,9 @@ TEST_F(FaultTable, NothingCrashesNothingStoredIsDamagedAndTheWindowWorks) {
         EXPECT_EQ(after, expected);
 
         test::makeWritable(home.path());
-        test::makeWritable(home / "a.pxc");
+        for (const char* name : StoredFiles)
+            if (fs::is_regular_file(home / name))
+                test::makeWritable(home / name);
         fs::remove_all(home / "pelox.ini");
         fs::remove_all(home / "roms");
         home.write("roms/game.rom", "");

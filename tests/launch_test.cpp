@@ -3,12 +3,14 @@
 #include "launch/short_name.h"
 #include "platform/folders.h"
 #include "platform/names.h"
+#include "platform/texts.h"
 #include "support/launch_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -354,7 +356,7 @@ TEST_F(LaunchTest, FolderModeTakesTheHighlightedFolder) {
         {roms, "MY GAME", "MYGAME"},
         {roms, "BIG FOLDER NAME 2", "BIGFOL~2."},
         {roms, "BIG FOLDER NAME", "BIGFOL~1."},
-        {roms + "/BIG FOLDER NAME", "", "BIGFOL~1."}, // the open folder itself
+        {platform::joinPath(roms, "BIG FOLDER NAME"), "", "BIGFOL~1."}, // the open folder itself
     };
     for (const Case& c : cases) {
         chooseFolder(c.folder, c.highlighted);
@@ -379,17 +381,20 @@ TEST_F(LaunchTest, LaunchesNoFolderTheLauncherCannotFind) {
         std::string said;
     };
     const std::vector<Case> cases = {
-        {"the root folder", [&] { chooseFolder("/", ""); }, "root folder"},
+        {"the root folder",
+         [&] { chooseFolder(std::filesystem::path(roms).root_path().string(), ""); },
+         "root folder"},
         {"an ancestor, outside the ROM folder",
          [&] {
-             chooseFolder(roms + "/MY GAME", "");
+             chooseFolder(platform::joinPath(roms, "MY GAME"), "");
              controls->Dir1.setListIndex(-3);
          },
          "would not find the folder"},
         {"a sibling of the same name without blanks", [&] { chooseFolder(roms, "MY GAME"); },
-         "it would take " + roms + "/MYGAME"},
+         "it would take " + platform::joinPath(roms, "MYGAME")},
         {"the open folder, which holds one of its own name",
-         [&] { chooseFolder(roms + "/Doom", ""); }, "it would take " + roms + "/Doom/Doom"},
+         [&] { chooseFolder(platform::joinPath(roms, "Doom"), ""); },
+         "it would take " + platform::joinPath(platform::joinPath(roms, "Doom"), "Doom")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -422,14 +427,19 @@ TEST_F(LaunchTest, NoLauncherFailsWithAMessageAndWritesNothing) {
     // this test program has no launcher installed beside it either
     launch::LaunchResult result = launch();
     EXPECT_EQ(result.outcome, Outcome::Failed);
-    EXPECT_NE(result.message.find(home + "/vaskit"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find(platform::joinPath(home, platform::launcherFileName())),
+              std::string::npos)
+        << result.message;
     EXPECT_FALSE(exists(commandFile()));
 
+    // Windows has no execute bit to leave off
+#ifndef _WIN32
     root.write("home/vaskit", "#!/bin/sh\n"); // there, but not executable
     result = launch();
     EXPECT_EQ(result.outcome, Outcome::Failed);
     EXPECT_NE(result.message.find("not an executable"), std::string::npos) << result.message;
     EXPECT_FALSE(exists(commandFile()));
+#endif
 }
 
 TEST_F(LaunchTest, AReadOnlyHomeFailsAndKeepsTheOldFile) {
@@ -438,9 +448,14 @@ TEST_F(LaunchTest, AReadOnlyHomeFailsAndKeepsTheOldFile) {
     chooseFile("game.rom");
     placeLauncher();
     root.write("home/pelox.cmd", "old\r\n");
-    makeReadOnly(home);
+#ifdef _WIN32 // a read-only folder still takes new files: the file is made read-only instead
+    const std::string locked = commandFile();
+#else
+    const std::string locked = home;
+#endif
+    makeReadOnly(locked);
     const launch::LaunchResult result = launch();
-    makeWritable(home);
+    makeWritable(locked);
     EXPECT_EQ(result.outcome, Outcome::Failed);
     EXPECT_NE(result.message.find("read-only"), std::string::npos) << result.message;
     EXPECT_EQ(readFile(commandFile()), "old\r\n");

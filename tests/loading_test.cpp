@@ -90,7 +90,8 @@ TEST_F(Loading, ASettingsFileInCapitalsIsUsedUnderItsOwnName) {
     EXPECT_EQ(controls().Text4.text(), "/opt/mame");
     EXPECT_EQ(controls().Check1[0].value(), 1);
     frontEnd().saveSettings();
-    EXPECT_FALSE(test::exists(home / "arcade.pxc"));
+    EXPECT_EQ(test::namesIn(home.path()),
+              (std::vector<std::string>{"ARCADE.PXC", "arcade.mdl", "pelox.ini"}));
     EXPECT_EQ(readFile(home / "ARCADE.PXC"),
               crlf({"**** arcade.mdl config file ****", "/opt/mame", home.path(), " 1 "}));
 }
@@ -104,6 +105,7 @@ TEST_F(Loading, AGoneRomFolderLeavesTheListsWhereTheyWere) {
     EXPECT_EQ(controls().File1.path(), home.path());
 }
 
+#ifndef _WIN32 // a Windows folder holds no two names that differ in case alone
 TEST_F(Loading, ModelsWhoseNamesDifferOnlyInCaseEachKeepTheirOwnSettings) {
     home.write("Rec.mdl", test::modelText({"rec"}, "rec", 1, {{"Sound", "-s", {}}}));
     home.write("REC.mdl", test::modelText({"rec"}, "rec", 1, {{"Sound", "-s", {}}}));
@@ -137,3 +139,4 @@ TEST_F(Loading, ModelsWhoseNamesDifferOnlyInCaseEachKeepTheirOwnSettings) {
     EXPECT_EQ(readFile(home / "Rec.pxc"),
               crlf({"**** Rec.mdl config file ****", "/opt/new", home.path(), " 0 "}));
 }
+#endif

@@ -65,6 +65,8 @@ TEST(WindowsVolumes, TheDriveListHoldsDriveRoots) {
     EXPECT_EQ(volumeOf("c:\\windows", table), 0);
     EXPECT_EQ(volumeOf("D:\\roms", table), 1);
     EXPECT_EQ(volumeOf("E:\\roms", table), -1);
+    EXPECT_EQ(volumeOf("d:", table), 1); // a bare drive, as the drive list is given one
+    EXPECT_EQ(volumeOf("D", table), -1);
 }
 
 TEST(WindowsTexts, LauncherAndTemporaryFolder) {

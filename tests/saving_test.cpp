@@ -90,7 +90,11 @@ TEST_F(Saving, AReadOnlyPlaceLosesNothingAndTheProgramGoesOn) {
 
     // content that a save would change
     home.write("pelox.ini", test::homeFileText(home.path(), " 7 "));
+#ifdef _WIN32 // a read-only folder still takes new files: the file is made read-only instead
+    test::makeReadOnly(home / "pelox.ini");
+#else
     test::makeReadOnly(home.path());
+#endif
     testing::internal::CaptureStderr();
     frontEnd().saveAndEnd();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("pelox.ini"), std::string::npos);
@@ -222,6 +226,7 @@ TEST_F(Saving, AFailedSaveIsToldOnceInEveryOperationThatSaves) {
     }
 }
 
+#ifndef _WIN32 // a read-only folder on Windows still takes new files
 TEST_F(Saving, AReadOnlyHomeFolderIsToldInOneMessageAndStartUpTellsNothing) {
     home.write("x.mdl", test::modelText({"x"}, "x", 1, test::plainOptions(1)));
     test::makeReadOnly(home.path()); // start-up can write neither pelox.ini nor x.pxc
@@ -238,6 +243,7 @@ TEST_F(Saving, AReadOnlyHomeFolderIsToldInOneMessageAndStartUpTellsNothing) {
     EXPECT_NE(host.told[0].find("pelox.ini"), std::string::npos) << host.told[0];
     test::makeWritable(home.path());
 }
+#endif
 
 TEST_F(Saving, ATypedOrPastedFolderLosesItsQuotesAndLineBreaks) {
     struct Case {
@@ -270,6 +276,7 @@ TEST_F(Saving, ATypedOrPastedFolderLosesItsQuotesAndLineBreaks) {
                     " 1 "}));
 }
 
+#ifndef _WIN32 // Windows forbids double quotes in names
 TEST_F(Saving, AFolderNoFieldCarriesIsToldAndTheRestIsSaved) {
     startWithHandHeld();
     controls().Text4.setText("/opt/hh");
@@ -290,7 +297,9 @@ TEST_F(Saving, AFolderNoFieldCarriesIsToldAndTheRestIsSaved) {
     EXPECT_NE(host.told[0].find(odd), std::string::npos) << host.told[0];
     EXPECT_EQ(readFile(home / "pelox.ini"), test::homeFileText(home.path(), " 1 "));
 }
+#endif
 
+#ifndef _WIN32 // Windows forbids line breaks in names
 TEST_F(Saving, ARomFolderNamedWithALineBreakReadsBackWhole) {
     for (const char* name : {"new\nline", "carriage\rreturn", "both\r\n"}) {
         SCOPED_TRACE(name);
@@ -314,7 +323,9 @@ TEST_F(Saving, ARomFolderNamedWithALineBreakReadsBackWhole) {
         std::filesystem::remove(home / "Hand Held.pxc");
     }
 }
+#endif
 
+#ifndef _WIN32 // Windows keeps names in UTF-16, not as bytes
 TEST_F(Saving, NamesThatAreNotUtf8KeepTheirBytesAcrossASaveAndARestart) {
     const std::string folder = home.makeFolder("h\xe9me");
     home.write("h\xe9me/\xe9mu.mdl", test::modelText({"rom"}, "emu", 1, test::plainOptions(1)));
@@ -338,3 +349,4 @@ TEST_F(Saving, NamesThatAreNotUtf8KeepTheirBytesAcrossASaveAndARestart) {
     EXPECT_EQ(controls().File1.path(), folder);
     EXPECT_EQ(readFile(folder + "/\xe9mu.pxc"), settings);
 }
+#endif

@@ -69,9 +69,10 @@ TEST_F(StartUp, AHomeFileInCapitalsIsReadUnderItsOwnName) {
     home.write("PELOX.INI", test::homeFileText(home.path(), " 1 "));
     startIn(home.path());
     EXPECT_EQ(state().EmuIndex, textfiles::Number(1));
-    EXPECT_FALSE(test::exists(home / "pelox.ini"));
+    const std::vector<std::string> names = {"PELOX.INI", "a.mdl", "a.pxc", "b.mdl"};
+    EXPECT_EQ(test::namesIn(home.path()), names);
     frontEnd().saveSettings();
-    EXPECT_FALSE(test::exists(home / "pelox.ini"));
+    EXPECT_EQ(test::namesIn(home.path()), names);
     EXPECT_EQ(readFile(home / "PELOX.INI"), test::homeFileText(home.path(), " 1 "));
 }
 
@@ -152,6 +153,7 @@ TEST_F(StartUp, HomesThatLeadBackDoNotRestartWithoutEnd) {
     EXPECT_EQ(readFile(a + "/pelox.ini"), test::homeFileText(b, " 0 "));
     EXPECT_EQ(readFile(b + "/pelox.ini"), test::homeFileText(a, " 0 "));
 
+#ifndef _WIN32 // Windows makes no links to folders without special rights
     // a "mine" link that leads back where it started
     const std::string c = home.makeFolder("c");
     const std::string d = home.makeFolder("d");
@@ -160,6 +162,7 @@ TEST_F(StartUp, HomesThatLeadBackDoNotRestartWithoutEnd) {
     startIn(c);
     EXPECT_EQ(controls().File2.path(), d);
     EXPECT_TRUE(test::exists(d + "/pelox.ini"));
+#endif
 }
 
 TEST_F(StartUp, AHomeFileThatIsAFolderIsSkippedAndNothingBreaks) {

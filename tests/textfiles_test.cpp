@@ -62,11 +62,13 @@ TEST(LineWriter, FailsInMissingOrReadOnlyPlacesAndKeepsTheOldFile) {
     EXPECT_THROW(LineWriter{lockedFile}, FileError);
     EXPECT_EQ(readFile(lockedFile), "old\r\n");
 
+#ifndef _WIN32 // a folder's read-only attribute keeps nothing from being written in it
     const std::string lockedFolder = folder.makeFolder("ro");
     const std::string inside = folder.write("ro/in.txt", "old\r\n");
     pelox::test::makeReadOnly(lockedFolder);
     EXPECT_THROW(LineWriter{inside}, FileError);
     EXPECT_EQ(readFile(inside), "old\r\n");
+#endif
 }
 
 TEST(LineWriter, QuotesAFieldThatACommaWouldSplit) {

@@ -12,7 +12,10 @@
 #include <memory>
 
 #ifdef _WIN32
+#include "platform/windows_reason.h"
+
 #include <filesystem>
+#include <windows.h>
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -283,36 +286,61 @@ void changeFolder(const std::string& path) {
 }
 
 namespace {
-// Stepped with error codes: a folder that fails half-way says so rather than throwing past us.
+enum class Kind { File, Folder, Other };
+
+// The scan hands each entry's attributes with its name: a look-up per entry would cost seconds
+// in a folder of thousands. Only links are followed to what they name.
+Kind kindOf(const std::string& folder, const std::string& name, DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        std::error_code error;
+        const fs::file_status status = fs::status(fs::path(folder) / fs::path(name), error);
+        return fs::is_directory(status) ? Kind::Folder
+               : fs::is_regular_file(status) ? Kind::File
+                                             : Kind::Other;
+    }
+    if (attributes & FILE_ATTRIBUTE_DEVICE)
+        return Kind::Other;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::File;
+}
+
 template <typename Keep>
 std::vector<std::string> listWhere(const std::string& folder, Keep keep) {
-    std::error_code error;
+    const std::wstring pattern = (fs::path(folder) / L"*").wstring();
+    WIN32_FIND_DATAW found{};
+    const HANDLE scan = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, 0);
+    if (scan == INVALID_HANDLE_VALUE)
+        throw PlatformError("cannot read the folder " + folder + ": " +
+                            windowsReason(GetLastError()));
     std::vector<std::string> names;
-    fs::directory_iterator entry(fs::path(folder), error);
-    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (!hidden(name.c_str()) && keep(*entry, name))
-            names.push_back(name);
+    DWORD ended = ERROR_NO_MORE_FILES;
+    try {
+        do {
+            const std::string name = fs::path(found.cFileName).string();
+            if (!hidden(name.c_str()) && keep(kindOf(folder, name, found.dwFileAttributes), name))
+                names.push_back(name);
+        } while (FindNextFileW(scan, &found));
+        ended = GetLastError();
+    } catch (...) {
+        FindClose(scan);
+        throw;
     }
-    if (error)
-        throw PlatformError("cannot read the folder " + folder + ": " + error.message());
+    FindClose(scan);
+    if (ended != ERROR_NO_MORE_FILES)
+        throw PlatformError("cannot read the folder " + folder + ": " + windowsReason(ended));
     sortByName(names);
     return names;
 }
 } // namespace
 
 std::vector<std::string> listFiles(const std::string& folder, const Pattern& pattern) {
-    return listWhere(folder, [&](const fs::directory_entry& entry, const std::string& name) {
-        std::error_code error;
-        return pattern.matches(name) && entry.is_regular_file(error);
+    return listWhere(folder, [&](Kind kind, const std::string& name) {
+        return kind == Kind::File && pattern.matches(name);
     });
 }
 
 std::vector<std::string> listSubfolders(const std::string& folder) {
-    return listWhere(folder, [](const fs::directory_entry& entry, const std::string&) {
-        std::error_code error;
-        return entry.is_directory(error);
-    });
+    return listWhere(folder, [](Kind kind, const std::string&) { return kind == Kind::Folder; });
 }
 
 FolderListing listFolder(const std::string& folder, const Pattern& pattern) {

@@ -95,6 +95,9 @@ bool readyFolder(const std::string& root) {
 
 bool rootCovers(const std::string& root, const std::string& path) {
 #ifdef _WIN32
+    // a bare drive ("C:") is what driveTextOf gives: the root without its backslash
+    if (root.ends_with('\\') && path.size() + 1 == root.size())
+        return equalsNoCase(path, std::string_view(root).substr(0, path.size()));
     return path.size() >= root.size() && equalsNoCase(path.substr(0, root.size()), root);
 #else
     if (root == "/")

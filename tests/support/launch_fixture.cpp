@@ -60,7 +60,7 @@ void LaunchTest::chooseFolder(const std::string& folder, const std::string& name
         return;
     }
     for (int i = 0; i < controls->Dir1.listCount(); ++i) {
-        if (controls->Dir1.entry(i) == folder + "/" + name) {
+        if (controls->Dir1.entry(i) == platform::joinPath(folder, name)) {
             controls->Dir1.setListIndex(i);
             return;
         }
@@ -100,7 +100,7 @@ void LaunchTest::chooseItem(int option, int index) {
 }
 
 void LaunchTest::placeLauncher() {
-    copyProgram(RECORD_ARGS_PATH, home + "/vaskit");
+    copyProgram(RECORD_ARGS_PATH, platform::joinPath(home, platform::launcherFileName()));
 }
 
 std::vector<std::string> LaunchTest::commandLines() const {

@@ -2,6 +2,8 @@
 
 #include "controls/controls.h"
 #include "launch/launch.h"
+#include "platform/folders.h"
+#include "platform/texts.h"
 #include "support/temp_folder.h"
 #include "textfiles/emulator_model.h"
 
@@ -43,10 +45,12 @@ protected:
 
     // The launcher in the home folder: the recording program, which writes launcherRecord().
     void placeLauncher();
-    std::string launcherRecord() const { return home + "/vaskit.record"; }
+    std::string launcherRecord() const {
+        return platform::joinPath(home, platform::launcherFileName() + ".record");
+    }
 
     launch::LaunchResult launch() { return launch::launch(model, emu, *controls); }
-    std::string commandFile() const { return home + "/pelox.cmd"; }
+    std::string commandFile() const { return platform::joinPath(home, "pelox.cmd"); }
     std::vector<std::string> commandLines() const; // split at CR LF
 
     TempFolder root;

@@ -91,6 +91,17 @@ bool exists(const std::string& path) {
     return fs::exists(path, error);
 }
 
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (!name.starts_with('.')) // hidden, as the program's own listings leave them out
+            names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string crlf(std::initializer_list<std::string_view> lines) {
     std::string text;
     for (std::string_view line : lines) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelox::test {
 
@@ -27,6 +28,9 @@ private:
 
 std::string readFile(const std::string& path);
 bool exists(const std::string& path);
+// The names a folder lists, as they are stored, in byte order: a name's case shows here even
+// where the file system finds names without regard to case.
+std::vector<std::string> namesIn(const std::string& folder); // hidden ones left out
 
 // CR LF after every line: the files the program writes.
 std::string crlf(std::initializer_list<std::string_view> lines);
