@@ -88,6 +88,9 @@ TEST_F(TwoCopies, ASaveLeavesWhatTheOtherChangedAndSaysWhich) {
 
 // What the front end last saw there was no file at all.
 TEST_F(TwoCopies, AFileThatAppearedSinceIsChangedOneStillMissingIsNot) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a read-only folder there still takes new files";
+#endif
     struct Case {
         const char* what;
         const char* appeared; // written by another program, or nothing
