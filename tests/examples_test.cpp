@@ -273,12 +273,12 @@ TEST_F(DosBoxExample, RunTheProgramMountsRunsAndExits) {
     const auto run = plan("HelloW~2.bat", {SoundOff, RunTheProgram, FullScreen});
     ASSERT_EQ(run.arguments.size(), 13u);
     const std::string mountD = run.arguments[5];
-    ASSERT_TRUE(mountD.starts_with("mount d \"" + emulators_ / "tmp/run-")) << mountD;
+    ASSERT_TRUE(mountD.starts_with("mount d \"" + emulators_ / "tmp/pelox-run-")) << mountD;
     const std::string runFolder = mountD.substr(9, mountD.size() - 10);
-    EXPECT_EQ(run.arguments,
-              (std::vector<std::string>{"-c", "mixer master 0 /noshow", "-c",
-                                        "mount c \"" + folder + "\"", "-c", mountD, "-c", "c:",
-                                        "-c", "call d:\\RUN.BAT", "-c", "exit", "-fullscreen"}));
+    EXPECT_EQ(run.arguments, (std::vector<std::string>{"-c", "mixer master 0 /noshow", "-c",
+                                                       "mount c \"" + folder + "\"", "-c", mountD,
+                                                       "-c", "c:", "-c", "call d:\\RUN.BAT", "-c",
+                                                       "exit", "-fullscreen"}));
     EXPECT_EQ(std::filesystem::path(run.workingFolder), std::filesystem::path(folder));
     // the folder holds the chosen program alone
     std::vector<std::string> entries;

@@ -2,6 +2,7 @@
 #include "platform/home_lock.h"
 #include "platform/names.h"
 #include "platform/platform_error.h"
+#include "platform/private_files.h"
 #include "platform/process.h"
 #include "platform/report_channel.h"
 #include "platform/safe_write.h"
@@ -270,9 +271,50 @@ TEST(SafeWrite, WritesEveryByteUnderAnyName) {
 }
 
 #ifndef _WIN32
+// Only a folder the launcher made, and past its age, goes; and of it only the link, never what
+// the link leads to. A user's folder of a like name is left whole.
+TEST(LinkFolder, RemovesOnlyItsOwnOldFolders) {
+    TempFolder parent;
+    const std::string target = parent.write("game.rom", "precious");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    const auto make = [&](const std::string& name, std::initializer_list<const char*> links,
+                          std::initializer_list<const char*> files, bool aged) {
+        const std::string folder = parent.makeFolder(name);
+        for (const char* link : links)
+            std::filesystem::create_symlink(target, folder + "/" + link);
+        for (const char* file : files)
+            parent.write(name + "/" + file, "mine");
+        if (aged)
+            std::filesystem::last_write_time(folder, old);
+        return folder;
+    };
+    struct Case {
+        std::string folder;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {make("pelox-run-Ab3dE9", {"RUN.EXE"}, {}, true), true},
+        {make("pelox-run-Fresh1", {"RUN.EXE"}, {}, false), false},
+        {make("pelox-run-Ab3dE", {"RUN.EXE"}, {}, true), false},
+        {make("pelox-run-Ab3dE!", {"RUN.EXE"}, {}, true), false},
+        {make("pelox-run-TwoIn1", {"RUN.EXE", "RUN.BAT"}, {}, true), false},
+        {make("pelox-run-File11", {}, {"RUN.EXE"}, true), false},
+        {make("pelox-run-Empty1", {}, {}, true), false},
+        {make("other-run-Ab3dE9", {"RUN.EXE"}, {}, true), false},
+    };
+    const std::string made = makeLinkFolder(parent.path(), "pelox-run-", "RUN.COM", target, 3600);
+    for (const Case& c : cases)
+        EXPECT_EQ(!std::filesystem::exists(c.folder), c.removed) << c.folder;
+    EXPECT_EQ(readFile(target), "precious");
+    EXPECT_EQ(std::filesystem::read_symlink(made + "/RUN.COM"), target);
+    struct stat info {};
+    ASSERT_EQ(stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
 TEST(SafeWrite, RemovesTheStaleTemporariesOfTheSameFileOnly) {
     TempFolder folder;
-    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(5);
     struct Case {
         std::string name;
         bool old;

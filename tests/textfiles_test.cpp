@@ -315,6 +315,7 @@ TEST(ModelFile, KeepsWhatFitsTheLimitsAndKeepsLaterFieldsInPlace) {
     EXPECT_EQ(model.ListItemSwitch[50][2], "-c50");
     EXPECT_EQ(model.OptionSwitch[3], "-o3"); // after the 10 dropped choices
     EXPECT_EQ(model.OptionSwitch[32], "-o32");
+    EXPECT_FALSE(result.optionsReadInFull); // the stored lines of the dropped ones must stay
 }
 
 TEST(ModelFile, DropsAListBeyondOptionThirtyAndEveryLaterOption) {
@@ -328,6 +329,7 @@ TEST(ModelFile, DropsAListBeyondOptionThirtyAndEveryLaterOption) {
     EXPECT_EQ(model.OptionCount, Number(30));
     EXPECT_EQ(result.warnings.size(), 1u);
     EXPECT_TRUE(result.readInFull);
+    EXPECT_FALSE(result.optionsReadInFull);
 }
 
 TEST(ModelFile, UntrustedCountsStayWithinTheTablesAndTheFile) {

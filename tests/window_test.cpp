@@ -823,6 +823,13 @@ TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     EXPECT_EQ(readFile(home / "a.pxc"), storedA);
     EXPECT_EQ(readFile(home / "pelox.ini"), storedIni);
 
+    // the open folder itself goes: the one above it opens
+    controls().Dir1.setPath(home / "new folder");
+    settle();
+    std::filesystem::remove(home / "new folder");
+    ASSERT_TRUE(waitUntil([&] { return controls().Dir1.path() == home.path(); }));
+    EXPECT_EQ(controls().File1.path(), home.path());
+
     // a model file copied into the home is the next emulator
     home.write("aa.mdl", test::modelText({"rom"}, "aa", 1, test::plainOptions(1)));
     click(child("ModRight"));

@@ -26,8 +26,9 @@ std::string absoluteFrom(const std::string& base, std::string path) {
     return path;
 }
 
-// A day is far longer than any program needs its run folder to start; older ones are removed.
-constexpr long RunFolderAge = 24 * 60 * 60;
+// A program needs its run folder while it runs (DOSBox reads a batch file line by line); a
+// week is far longer than any session, and older ones are removed.
+constexpr long RunFolderAge = 7 * 24 * 60 * 60;
 
 // "RUN." and the ROM's extension in capitals: a DOS name, whatever the ROM's own name is.
 std::string runNameOf(const std::string& name) {
@@ -66,7 +67,7 @@ RunPlan planRun(const CommandFile& file, const std::string& currentFolder,
         if (tempFolder.empty())
             throw Failure("%RUNDIR% needs the temporary folder, and there is none");
         try {
-            return platform::makeLinkFolder(tempFolder, "run-", runName, rom.path, RunFolderAge);
+            return platform::makeLinkFolder(tempFolder, "pelox-run-", runName, rom.path, RunFolderAge);
         } catch (const platform::PlatformError& error) {
             throw Failure(error.what());
         }

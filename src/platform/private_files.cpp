@@ -3,6 +3,8 @@
 #include "platform/folders.h"
 #include "platform/platform_error.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -24,6 +26,50 @@ namespace {
 
 [[noreturn]] void refuse(const std::string& what, const std::string& path, const std::string& why) {
     throw PlatformError(what + " " + path + " " + why);
+}
+
+#ifdef _WIN32
+constexpr auto StandIn = std::filesystem::file_type::regular; // a copy
+#else
+constexpr auto StandIn = std::filesystem::file_type::symlink;
+#endif
+
+// A folder makeLinkFolder made: the prefix and six letters or digits, a real folder holding
+// nothing but one stand-in. Anything else of a like name is the user's and stays.
+bool madeByUs(const std::filesystem::directory_entry& entry, const std::string& prefix,
+              std::filesystem::path& standIn) {
+    std::error_code error;
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + 6 ||
+        !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; }) ||
+        entry.symlink_status(error).type() != std::filesystem::file_type::directory)
+        return false;
+    int entries = 0;
+    for (std::filesystem::directory_iterator inside(entry.path(), error), end;
+         !error && inside != end; inside.increment(error)) {
+        if (++entries > 1 || inside->symlink_status(error).type() != StandIn)
+            return false;
+        standIn = inside->path();
+    }
+    return !error && entries == 1;
+}
+
+// Removes the stand-in alone (never what a link leads to), then the emptied folder.
+void removeStale(const std::string& parent, const std::string& prefix, long maxAgeSeconds) {
+    std::error_code error;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (std::filesystem::directory_iterator entry(parent, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::filesystem::path standIn;
+        if (!madeByUs(*entry, prefix, standIn))
+            continue;
+        std::error_code ignored;
+        const auto written = entry->last_write_time(ignored);
+        if (!ignored && now - written > std::chrono::seconds(maxAgeSeconds) &&
+            std::filesystem::remove(standIn, ignored))
+            std::filesystem::remove(entry->path(), ignored);
+    }
 }
 
 } // namespace
@@ -101,27 +147,6 @@ void appendPrivateLine(const std::string& path, std::string_view line, std::size
         refuse("the log", path, std::string("cannot be written: ") + std::strerror(errno));
 }
 
-namespace {
-
-// Only folders this function made: the prefix, then six characters of mkdtemp's.
-void removeStale(const std::string& parent, const std::string& prefix, long maxAgeSeconds) {
-    std::error_code error;
-    const auto now = std::filesystem::file_time_type::clock::now();
-    for (std::filesystem::directory_iterator entry(parent, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (!name.starts_with(prefix) || name.size() != prefix.size() + 6 ||
-            !entry->is_directory(error) || entry->is_symlink(error))
-            continue;
-        const auto written = entry->last_write_time(error);
-        if (!error && now - written > std::chrono::seconds(maxAgeSeconds))
-            std::filesystem::remove_all(entry->path(), error);
-        error.clear();
-    }
-}
-
-} // namespace
-
 std::string makeLinkFolder(const std::string& parent, const std::string& prefix,
                            const std::string& linkName, const std::string& target,
                            long maxAgeSeconds) {
@@ -130,8 +155,11 @@ std::string makeLinkFolder(const std::string& parent, const std::string& prefix,
     if (!mkdtemp(pattern.data()))
         refuse("a folder in", parent, std::string("cannot be made: ") + std::strerror(errno));
     const std::string link = joinPath(pattern, linkName);
-    if (symlink(target.c_str(), link.c_str()) != 0)
-        refuse("the link", link, std::string("cannot be made: ") + std::strerror(errno));
+    if (symlink(target.c_str(), link.c_str()) != 0) {
+        const int error = errno;
+        rmdir(pattern.c_str());
+        refuse("the link", link, std::string("cannot be made: ") + std::strerror(error));
+    }
     return pattern;
 }
 
@@ -147,17 +175,22 @@ void ensurePrivateFolder(const std::string& folder) {
 }
 
 std::string makeLinkFolder(const std::string& parent, const std::string& prefix,
-                           const std::string& linkName, const std::string& target, long) {
+                           const std::string& linkName, const std::string& target,
+                           long maxAgeSeconds) {
     // links need rights an ordinary user seldom has here: a copy stands in
+    removeStale(parent, prefix, maxAgeSeconds);
     std::error_code error;
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const std::string folder =
-            joinPath(parent, prefix + std::to_string(GetTickCount() % 1000000 + attempt));
+            joinPath(parent, prefix + std::to_string(100000 + (GetTickCount() + attempt) % 900000));
         if (!std::filesystem::create_directory(folder, error))
             continue;
         std::filesystem::copy_file(target, joinPath(folder, linkName), error);
-        if (error)
-            refuse("a copy of", target, "cannot be made: " + error.message());
+        if (error) {
+            const std::string why = error.message();
+            std::filesystem::remove(folder, error);
+            refuse("a copy of", target, "cannot be made: " + why);
+        }
         return folder;
     }
     refuse("a folder in", parent, "cannot be made");

@@ -1,6 +1,7 @@
 #include "platform/report_channel.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 #ifndef _WIN32
@@ -30,6 +31,7 @@ int takeReportChannel() {
 void sendReport(int& channel, std::string_view text) noexcept {
     if (channel < 0)
         return;
+    signal(SIGPIPE, SIG_IGN); // a front end gone before reading must not kill the launcher
     std::size_t sent = 0;
     while (sent < text.size()) {
         const ssize_t n = write(channel, text.data() + sent, text.size() - sent);

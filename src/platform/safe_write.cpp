@@ -40,8 +40,9 @@ std::string randomSuffix() {
     return suffix;
 }
 
-// A write cut off by a crash leaves its temporary file; one this old is no write under way.
-constexpr std::chrono::minutes StaleAfter(1);
+// A write cut off by a crash leaves its temporary file; one this old (a slow disk and a clock off
+// by a little included) is no write under way.
+constexpr std::chrono::hours StaleAfter(1);
 
 // What every temporary name of the file called name starts with; long names are cut so the
 // temporary one stays a legal name.

@@ -163,6 +163,9 @@ private:
         }
         if (!declared.empty())
             model_.OptionCount = kept;
+        // options beyond the limits are not known either: their stored lines must stay
+        if (kept < declared.get())
+            result_.optionsReadInFull = false;
         optionsRead_ = true;
     }
 

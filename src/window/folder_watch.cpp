@@ -1,5 +1,6 @@
 #include "window/folder_watch.h"
 
+#include "platform/folders.h"
 #include "window/report.h"
 
 #include <QFile>
@@ -17,8 +18,7 @@ QString pathText(const std::string& path) {
 
 } // namespace
 
-FolderWatch::FolderWatch(controls::FolderList& folders, controls::FileList& files,
-                         QObject* parent)
+FolderWatch::FolderWatch(controls::FolderList& folders, controls::FileList& files, QObject* parent)
     : QObject(parent), folders_(folders), files_(files) {
     gather_.setSingleShot(true);
     connect(&gather_, &QTimer::timeout, this, &FolderWatch::reReadNow);
@@ -51,6 +51,18 @@ void FolderWatch::reReadNow() {
     gather_.stop();
     sinceReRead_.start();
     ++reReads_;
+    // the open folder went: the nearest folder above it that is still there opens instead
+    if (!platform::isFolder(folders_.path())) {
+        guarded("open the folder above the one that went", [&] {
+            const std::vector<std::string> chain = platform::folderChain(folders_.path());
+            for (auto folder = chain.rbegin(); folder != chain.rend(); ++folder) {
+                if (platform::isFolder(*folder)) {
+                    folders_.setPath(*folder);
+                    break;
+                }
+            }
+        });
+    }
     guarded("follow the ROM folder", [&] {
         const std::string chosen = files_.fileName();
         files_.refresh();
