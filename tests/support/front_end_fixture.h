@@ -1,9 +1,9 @@
 #pragma once
 
-#include "controls/controls.h"
 #include "frontend/front_end.h"
 #include "frontend/host.h"
 #include "platform/report.h"
+#include "support/control_names.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +14,6 @@
 #include <vector>
 
 namespace pelox::test {
-
-using controls::CheckBox;
-using controls::Controls;
-using controls::DriveList;
-using controls::FolderList;
-using controls::ListBox;
-using controls::TextBox;
 
 // One option of a model file: a plain switch, or a list when it has choices (name, command).
 struct ModelOption {

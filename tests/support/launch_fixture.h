@@ -1,9 +1,9 @@
 #pragma once
 
-#include "controls/controls.h"
 #include "launch/launch.h"
 #include "platform/folders.h"
 #include "platform/texts.h"
+#include "support/control_names.h"
 #include "support/temp_folder.h"
 #include "textfiles/emulator_model.h"
 
@@ -15,13 +15,6 @@
 #include <vector>
 
 namespace pelox::test {
-
-using controls::CheckBox;
-using controls::Controls;
-using controls::DriveList;
-using controls::FolderList;
-using controls::ListBox;
-using controls::TextBox;
 
 // A home folder, a ROM folder, an emulator folder and a temporary folder (not yet made) in a
 // temporary tree, with the controls of a front end started in the home folder.
