@@ -1,14 +1,15 @@
 #pragma once
 
-#include <stdexcept>
+#include "error/error.h"
+
 #include <string>
 
 namespace pelox::vaskit {
 
 // Why the launcher runs nothing: shown on standard error and logged.
-class Failure : public std::runtime_error {
+class Failure : public Error {
 public:
-    explicit Failure(const std::string& what) : std::runtime_error(what) {}
+    explicit Failure(const std::string& what) : Error(what) {}
 };
 
 } // namespace pelox::vaskit

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "error/error.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,9 @@
 namespace pelox::controls {
 
 // A property set to a value the control cannot take.
-class ControlError : public std::runtime_error {
+class ControlError : public Error {
 public:
-    explicit ControlError(const std::string& what) : std::runtime_error(what) {}
+    explicit ControlError(const std::string& what) : Error(what) {}
 };
 
 class Event {

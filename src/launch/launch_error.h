@@ -1,14 +1,15 @@
 #pragma once
 
-#include <stdexcept>
+#include "error/error.h"
+
 #include <string>
 
 namespace pelox::launch {
 
 // A launch that cannot go on, or a launch command file that cannot be read, with the reason.
-class LaunchError : public std::runtime_error {
+class LaunchError : public Error {
 public:
-    explicit LaunchError(const std::string& what) : std::runtime_error(what) {}
+    explicit LaunchError(const std::string& what) : Error(what) {}
 };
 
 } // namespace pelox::launch

@@ -1,0 +1,46 @@
+#include "error/programming_error.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+namespace pelox {
+
+namespace {
+
+std::atomic<bool> fatal{false};
+
+std::string whatOfCurrent() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "an exception of an unknown type";
+    }
+}
+
+} // namespace
+
+void reportProgrammingError(std::string_view program, std::string_view where) noexcept {
+    std::string line;
+    try {
+        line = std::string(program) + ": programming error in " + std::string(where) + ": " +
+               (std::current_exception() ? whatOfCurrent() : std::string("no exception"));
+    } catch (...) { // no memory even for the line: say what can be said
+        line = "programming error";
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    if (fatal.load())
+        std::abort();
+}
+
+void makeProgrammingErrorsFatal() noexcept {
+    fatal.store(true);
+}
+
+} // namespace pelox
