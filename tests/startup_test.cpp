@@ -217,6 +217,8 @@ TEST(StartUpSteps, SkipTheProjectsErrorsAndReportAProgrammingError) {
     EXPECT_EQ(readFile(home / "pelox.ini"), test::homeFileText(home.path(), " 0 "));
     EXPECT_TRUE(host.told.empty());
 
+#ifndef _WIN32 // there a death test runs in a new process, whose temporary folder would stay
     fault = [] { throw std::out_of_range("no such entry"); };
     EXPECT_DEATH(frontEnd.startUp(), "programming error in the step \"[a-z ]+\": no such entry");
+#endif
 }
