@@ -135,6 +135,21 @@ TEST(FileList, StartsInTheCurrentFolderAndSurvivesItsFolderGoing) {
     std::filesystem::remove_all(gone);
     EXPECT_THROW(files.refresh(), ControlError);
     EXPECT_THROW(files.setPath(gone), ControlError);
+#ifndef _WIN32
+    // the current folder gone too: the lists cannot start, and say it in the controls' type
+    EXPECT_THROW(pelox::controls::FileList{}, ControlError);
+    EXPECT_THROW(pelox::controls::FolderList{}, ControlError);
+    EXPECT_THROW(pelox::controls::Controls{}, ControlError);
+#endif
+}
+
+TEST(FolderScan, SaysAFolderItCannotReadInTheControlsType) {
+    TempFolder folder;
+    pelox::controls::FolderScan scan;
+    EXPECT_THROW(scan.takeFiles(folder / "missing"), ControlError);
+    EXPECT_THROW(scan.takeSubfolders(folder / "missing"), ControlError);
+    folder.write("a.rom", "");
+    EXPECT_EQ(scan.takeFiles(folder.path()), std::vector<std::string>{"a.rom"});
 }
 
 // Dir1 and File1 on one folder read it with one scan: what one list read, the other shows, up

@@ -3,6 +3,8 @@
 #include "support/front_end_fixture.h"
 
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 
 using namespace pelox;
 using test::crlf;
@@ -199,4 +201,24 @@ TEST_F(StartUp, AHomeThatCanBeEnteredButNotListedKeepsItsHomeFile) {
         EXPECT_EQ(readFile(home / "pelox.ini"), stored);
         restartIn(home.path());
     }
+}
+
+// A step that fails by the project's own error is skipped in silence; one that throws anything
+// else is a fault of the program's own, reported as such (and fatal in a test program).
+TEST(StartUpSteps, SkipTheProjectsErrorsAndReportAProgrammingError) {
+    test::TempFolder home;
+    const test::InFolder in(home.path());
+    test::RecordingHost host;
+    controls::Controls controls;
+    std::function<void()> fault = [] { throw pelox::Error("refused"); };
+    controls.File2.updated.connect([&] { fault(); });
+    frontend::FrontEnd frontEnd(controls, host);
+    EXPECT_NO_THROW(frontEnd.startUp());
+    EXPECT_EQ(readFile(home / "pelox.ini"), test::homeFileText(home.path(), " 0 "));
+    EXPECT_TRUE(host.told.empty());
+
+#ifndef _WIN32 // there a death test runs in a new process, whose temporary folder would stay
+    fault = [] { throw std::out_of_range("no such entry"); };
+    EXPECT_DEATH(frontEnd.startUp(), "programming error in the step \"[a-z ]+\": no such entry");
+#endif
 }

@@ -120,3 +120,16 @@ TEST_F(TwoCopies, AFileThatAppearedSinceIsChangedOneStillMissingIsNot) {
             EXPECT_TRUE(readFile(home / "Hand Held.pxc").starts_with("**** Hand Held.mdl"));
     }
 }
+
+// What stops a read or a save reaches the front end's callers in its own type, whichever module
+// below refused.
+TEST(SeenFiles, SayWhatStopsThemAsTheFrontEndsError) {
+    test::TempFolder folder;
+    frontend::SeenFiles seen;
+    EXPECT_THROW(seen.read(folder.makeFolder("a folder")), frontend::FrontEndError);
+    const std::string file = folder.write("a.pxc", "one");
+    EXPECT_EQ(seen.read(file), "one");
+    EXPECT_NO_THROW(seen.checkUnchanged(file));
+    folder.write("a.pxc", "two");
+    EXPECT_THROW(seen.checkUnchanged(file), frontend::FrontEndError);
+}

@@ -5,6 +5,7 @@
 #include "support/write_counter.h"
 #include "window/folder_watch.h"
 #include "window/pelox_window.h"
+#include "window/report.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +29,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 using namespace pelox;
@@ -964,4 +967,19 @@ TEST_F(WindowTest, AFailedSaveIsShownInABoxAndExitWaitsForIt) {
     EXPECT_FALSE(window().isVisible());
     test::makeWritable(home / "a.pxc");
     test::makeWritable(home / "b.pxc");
+}
+
+// A handler that fails by the project's own error, or finds no memory, is said in one line and
+// stops there; anything else it throws is a programming error, reported as one.
+TEST(Guarded, SaysFailuresAndReportsProgrammingErrors) {
+    using window::guarded;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(guarded("look", [] {}));
+    EXPECT_FALSE(guarded("open the folder", [] { throw Error("refused"); }));
+    EXPECT_FALSE(guarded("draw", [] { throw std::bad_alloc(); }));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "pelox: open the folder: refused\npelox: draw: out of memory\n");
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // Qt has threads of its own
+    EXPECT_DEATH(guarded("press GO", [] { throw std::out_of_range("no entry 3"); }),
+                 "programming error in press GO: no entry 3");
 }

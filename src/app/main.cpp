@@ -1,8 +1,10 @@
+#include "error/error.h"
+#include "error/programming_error.h"
 #include "window/pelox_window.h"
 
 #include <QApplication>
-#include <exception>
 #include <iostream>
+#include <new>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -11,9 +13,13 @@ int main(int argc, char* argv[]) {
         window.load();
         window.show();
         return QApplication::exec();
-    } catch (const std::exception& error) {
+    } catch (const pelox::Error& error) {
         // the controls could not even open the current folder
         std::cerr << "pelox: " << error.what() << '\n';
-        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "pelox: out of memory\n";
+    } catch (...) {
+        pelox::reportProgrammingError("pelox", "the start of the window");
     }
+    return 1;
 }

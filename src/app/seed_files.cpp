@@ -3,6 +3,8 @@
 // into HOME, and pelox.ini with NAME.mdl current, through the program's own writers, so any
 // folder name is quoted as the program reads it. A folder no field can carry is written by the
 // name it has from inside HOME, where the program starts.
+#include "error/error.h"
+#include "error/programming_error.h"
 #include "platform/folders.h"
 #include "platform/names.h"
 #include "platform/small_file.h"
@@ -11,8 +13,8 @@
 #include "textfiles/model_file.h"
 #include "textfiles/settings_file.h"
 
-#include <exception>
 #include <iostream>
+#include <new>
 #include <string_view>
 
 namespace {
@@ -76,8 +78,12 @@ int main(int argc, char* argv[]) {
     try {
         seed(argv[1], argv[2]);
         return 0;
-    } catch (const std::exception& error) {
+    } catch (const pelox::Error& error) {
         std::cerr << "pelox_seed_files: " << error.what() << '\n';
-        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "pelox_seed_files: out of memory\n";
+    } catch (...) {
+        pelox::reportProgrammingError("pelox_seed_files", "seeding the home");
     }
+    return 1;
 }

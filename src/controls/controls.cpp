@@ -7,12 +7,23 @@
 namespace pelox::controls {
 namespace {
 
-std::string openFolder(const std::string& path) {
+// Runs a call into the platform layer: what it refuses reaches the caller as a ControlError, so
+// the controls' public functions throw their own type alone.
+template <class Call>
+auto fromPlatform(const Call& call) -> decltype(call()) {
     try {
-        return platform::canonicalFolder(path);
+        return call();
     } catch (const platform::PlatformError& error) {
         throw ControlError(error.what());
     }
+}
+
+std::string openFolder(const std::string& path) {
+    return fromPlatform([&] { return platform::canonicalFolder(path); });
+}
+
+std::string openCurrentFolder() {
+    return fromPlatform([] { return platform::canonicalFolder(platform::currentFolder()); });
 }
 
 [[noreturn]] void outOfRange(const char* what, int index) {
@@ -92,6 +103,7 @@ DriveList::DriveList() {
     try {
         listIndex_ = platform::volumeOf(platform::currentFolder(), drives_);
     } catch (const platform::PlatformError&) {
+        // no current folder to match: the first drive, so the list still has one selected
         listIndex_ = drives_.empty() ? -1 : 0;
     }
 }
@@ -146,13 +158,14 @@ void FolderScan::discard() {
 
 void FolderScan::read(const std::string& path) {
     discard();
-    platform::FolderListing listing = platform::listFolder(path, platform::Pattern(pattern_));
+    platform::FolderListing listing =
+        fromPlatform([&] { return platform::listFolder(path, platform::Pattern(pattern_)); });
     path_ = path;
     files_ = std::move(listing.files);
     subfolders_ = std::move(listing.subfolders);
 }
 
-FolderList::FolderList() : path_(openFolder(platform::currentFolder())) {
+FolderList::FolderList() : path_(openCurrentFolder()) {
     chain_ = platform::folderChain(path_);
 }
 
@@ -174,9 +187,12 @@ const std::vector<std::string>& FolderList::subfolders() const {
         stale_ = false;
         ++readings_;
         try {
-            subfolders_ = scan_ ? scan_->takeSubfolders(path_) : platform::listSubfolders(path_);
-        } catch (const platform::PlatformError&) {
-            subfolders_.clear(); // a folder removed since it was opened lists nothing
+            subfolders_ = scan_ ? scan_->takeSubfolders(path_)
+                                : fromPlatform([&] { return platform::listSubfolders(path_); });
+        } catch (const ControlError&) {
+            // a folder removed since it was opened lists nothing: every look at the list stays
+            // a look, and refresh is where it says the folder is gone
+            subfolders_.clear();
         }
     }
     return subfolders_;
@@ -227,7 +243,7 @@ void FolderList::dropScan() {
         scan_->discard();
 }
 
-FileList::FileList() : path_(openFolder(platform::currentFolder())) {}
+FileList::FileList() : path_(openCurrentFolder()) {}
 
 void FileList::setPath(const std::string& path) {
     std::string opened = openFolder(path);
@@ -255,10 +271,12 @@ const std::vector<std::string>& FileList::names() const {
         stale_ = false;
         ++readings_;
         try {
-            names_ = scan_ ? scan_->takeFiles(path_)
-                           : platform::listFiles(path_, platform::Pattern(pattern_));
-        } catch (const platform::PlatformError&) {
-            names_.clear(); // a folder removed since it was opened lists nothing
+            names_ = scan_ ? scan_->takeFiles(path_) : fromPlatform([&] {
+                return platform::listFiles(path_, platform::Pattern(pattern_));
+            });
+        } catch (const ControlError&) {
+            // a folder removed since it was opened lists nothing, as the folder list does
+            names_.clear();
         }
     }
     return names_;

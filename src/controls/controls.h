@@ -15,7 +15,8 @@
 // returns, as the user's own action would; the Qt window listens to `updated` to repaint.
 namespace pelox::controls {
 
-// A property set to a value the control cannot take.
+// A property set to a value the control cannot take, or a folder the controls cannot open or read.
+// The controls' public functions throw this alone.
 class ControlError : public Error {
 public:
     explicit ControlError(const std::string& what) : Error(what) {}
@@ -124,7 +125,7 @@ class FileList;
 // A refresh, a new path or a new pattern of either drops what is kept.
 class FolderScan {
 public:
-    // Throw platform::PlatformError when the folder cannot be read.
+    // Throw ControlError when the folder cannot be read.
     std::vector<std::string> takeFiles(const std::string& path);
     std::vector<std::string> takeSubfolders(const std::string& path);
     void setPattern(const std::string& pattern);
@@ -144,7 +145,7 @@ private:
 // opening an entry or setting the path changes the path.
 class FolderList {
 public:
-    FolderList(); // on the current folder
+    FolderList(); // on the current folder; throws ControlError when it cannot be opened
 
     const std::string& path() const { return path_; }
     // Opens the folder (relative paths from the current folder); raises change when it differs.
@@ -184,7 +185,7 @@ private:
 // case. The folder is read once, when the names are first needed after a change.
 class FileList {
 public:
-    FileList(); // on the current folder, pattern "*.*"
+    FileList(); // on the current folder, pattern "*.*"; throws ControlError as FolderList()
 
     const std::string& path() const { return path_; }
     // Raises pathChange when the folder differs. Throws ControlError when path names no folder.

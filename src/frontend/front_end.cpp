@@ -18,12 +18,14 @@ FrontEnd::Operation::~Operation() {
 }
 
 void FrontEnd::launch() {
-    const launch::LaunchResult result = launch::launch(state_, state_.EmuDir, controls_);
-    using Outcome = launch::LaunchResult::Outcome;
-    if (result.outcome == Outcome::Failed)
-        host_.tellUser(result.message);
-    if (result.outcome == Outcome::Started && result.reportChannel >= 0)
-        host_.watchLaunch(result.reportChannel);
+    asFrontEndError([&] {
+        const launch::LaunchResult result = launch::launch(state_, state_.EmuDir, controls_);
+        using Outcome = launch::LaunchResult::Outcome;
+        if (result.outcome == Outcome::Failed)
+            host_.tellUser(result.message);
+        if (result.outcome == Outcome::Started && result.reportChannel >= 0)
+            host_.watchLaunch(result.reportChannel);
+    });
 }
 
 } // namespace pelox::frontend

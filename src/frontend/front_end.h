@@ -2,6 +2,7 @@
 
 #include "controls/controls.h"
 #include "frontend/app_state.h"
+#include "frontend/front_end_error.h"
 #include "frontend/host.h"
 #include "frontend/seen_files.h"
 #include "frontend/steps.h"
@@ -20,6 +21,7 @@ using controls::FileList;
 using controls::ListBox;
 
 // The operations that the window's events start. Works on the AppState and the controls only.
+// Each runs its steps to their end; what still stops one reaches its caller as a FrontEndError.
 class FrontEnd {
 public:
     FrontEnd(Controls& controls, Host& host);
@@ -53,6 +55,8 @@ private:
         Steps* outer_;
     };
     Steps& steps() { return active_ ? *active_ : reporting_; }
+
+    void save();
 
     // start-up and the home settings file
     void runStartUp();

@@ -52,19 +52,23 @@ void FrontEnd::hidePage() {
 }
 
 void FrontEnd::nextPage() {
-    if (state_.optionCount() < state_.PageStart + PageSize)
-        return;
-    hidePage();
-    state_.PageStart += PageSize;
-    showPage();
+    asFrontEndError([&] {
+        if (state_.optionCount() < state_.PageStart + PageSize)
+            return;
+        hidePage();
+        state_.PageStart += PageSize;
+        showPage();
+    });
 }
 
 void FrontEnd::previousPage() {
-    if (state_.PageStart - PageSize <= 0)
-        return;
-    hidePage();
-    state_.PageStart = std::max(state_.PageStart - PageSize, 1);
-    showPage();
+    asFrontEndError([&] {
+        if (state_.PageStart - PageSize <= 0)
+            return;
+        hidePage();
+        state_.PageStart = std::max(state_.PageStart - PageSize, 1);
+        showPage();
+    });
 }
 
 } // namespace pelox::frontend

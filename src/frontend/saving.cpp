@@ -3,6 +3,10 @@
 namespace pelox::frontend {
 
 void FrontEnd::saveSettings() {
+    asFrontEndError([&] { save(); });
+}
+
+void FrontEnd::save() {
     // A save that fails loses the user's work: it is told in a message box, not only on standard
     // error, and in one box however many steps failed.
     Operation operation(*this, Steps::Mode::Keep);
@@ -24,8 +28,10 @@ void FrontEnd::saveSettings() {
 }
 
 void FrontEnd::saveAndEnd() {
-    saveSettings();
-    host_.endProgram();
+    asFrontEndError([&] {
+        save();
+        host_.endProgram();
+    });
 }
 
 } // namespace pelox::frontend

@@ -1,17 +1,20 @@
 #include "frontend/seen_files.h"
 
+#include "frontend/front_end_error.h"
 #include "platform/folders.h"
 #include "textfiles/field_reader.h"
-#include "textfiles/file_error.h"
 
 namespace pelox::frontend {
 
 std::string SeenFiles::read(const std::string& path) {
-    seen_.erase(path);
-    if (!platform::isFile(path))
-        sawNoFile(path); // as much a sight as any bytes: one that appears later is new
-    std::string content = textfiles::readTextFile(path);
-    seen_[path] = content;
+    std::string content;
+    asFrontEndError([&] {
+        seen_.erase(path);
+        if (!platform::isFile(path))
+            sawNoFile(path); // as much a sight as any bytes: one that appears later is new
+        content = textfiles::readTextFile(path);
+        seen_[path] = content;
+    });
     return content;
 }
 
@@ -27,12 +30,15 @@ void SeenFiles::checkUnchanged(const std::string& path) const {
     const auto seen = seen_.find(path);
     if (seen == seen_.end())
         return;
-    const std::optional<std::string> now =
-        platform::isFile(path) ? std::optional(textfiles::readTextFile(path)) : std::nullopt;
+    std::optional<std::string> now;
+    asFrontEndError([&] {
+        if (platform::isFile(path))
+            now = textfiles::readTextFile(path);
+    });
     if (now != seen->second)
-        throw textfiles::FileError(platform::lastComponent(path) +
-                                   " was changed by another program since Pelox read it; it is "
-                                   "left as it was");
+        throw FrontEndError(platform::lastComponent(path) +
+                            " was changed by another program since Pelox read it; it is left as "
+                            "it was");
 }
 
 } // namespace pelox::frontend

@@ -12,13 +12,13 @@ namespace pelox::frontend {
 // can differ in a digit alone.
 class SeenFiles {
 public:
-    // The whole file, recorded as seen. Throws textfiles::FileError when it cannot be read; a
+    // The whole file, recorded as seen. Throws FrontEndError when it cannot be read; a
     // missing file is then recorded as missing, any other as never seen.
     std::string read(const std::string& path);
     void wrote(const std::string& path, std::string content);
     void sawNoFile(const std::string& path);
 
-    // Throws textfiles::FileError naming the file when it is not as last seen: other bytes, or
+    // Throws FrontEndError naming the file when it is not as last seen: other bytes, or
     // a file where there was none. A file never seen passes.
     void checkUnchanged(const std::string& path) const;
 

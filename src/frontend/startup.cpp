@@ -2,7 +2,6 @@
 #include "platform/folders.h"
 #include "platform/names.h"
 #include "platform/texts.h"
-#include "textfiles/file_error.h"
 #include "textfiles/home_file.h"
 #include "textfiles/model_file.h"
 
@@ -17,17 +16,19 @@ constexpr const char* MineFolder = "mine";
 } // namespace
 
 void FrontEnd::startUp() {
-    if (startUpDepth_ == 0)
-        enteredHomes_ = {controls_.File2.path()};
-    ++startUpDepth_;
-    try {
-        runStartUp();
-    } catch (...) {
-        --startUpDepth_;
-        throw;
-    }
-    if (--startUpDepth_ == 0)
-        lockHome();
+    asFrontEndError([&] {
+        if (startUpDepth_ == 0)
+            enteredHomes_ = {controls_.File2.path()};
+        ++startUpDepth_;
+        try {
+            runStartUp();
+        } catch (...) {
+            --startUpDepth_; // the depth follows the runs under way however one ends
+            throw;
+        }
+        if (--startUpDepth_ == 0)
+            lockHome();
+    });
 }
 
 // The lock follows the home start-up ended in. Start-up says nothing else, but a second copy on
@@ -122,7 +123,7 @@ void FrontEnd::moveHomeListing(const std::string& folder) {
     const std::string target = platform::canonicalFolder(folder);
     if (target != controls_.File2.path() &&
         std::find(enteredHomes_.begin(), enteredHomes_.end(), target) != enteredHomes_.end())
-        throw textfiles::FileError(target + " was already the home folder during this start");
+        throw FrontEndError(target + " was already the home folder during this start");
     controls_.File2.setPath(target);
 }
 

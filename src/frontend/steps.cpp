@@ -1,5 +1,7 @@
 #include "frontend/steps.h"
 
+#include "error/programming_error.h"
+#include "frontend/front_end_error.h"
 #include "platform/report.h"
 
 #include <exception>
@@ -7,22 +9,27 @@
 namespace pelox::frontend {
 
 bool Steps::run(std::string_view what, const std::function<void()>& step) {
+    const std::string cannot = "cannot " + std::string(what);
     try {
-        step();
+        asFrontEndError(step);
         return true;
+    } catch (const Error& error) {
+        failed(cannot + ": " + error.what());
     } catch (const std::exception& error) {
-        failed("cannot " + std::string(what) + ": " + error.what());
-        return false;
+        // a fault of the program's own: said loudly, then skipped as any failing step
+        reportProgrammingError("pelox", "the step \"" + std::string(what) + "\"");
+        failed(cannot + ": " + error.what());
+    } catch (...) {
+        reportProgrammingError("pelox", "the step \"" + std::string(what) + "\"");
+        failed(cannot);
     }
+    return false;
 }
 
 bool Steps::test(std::string_view what, const std::function<bool()>& condition) {
-    try {
-        return condition();
-    } catch (const std::exception& error) {
-        failed("cannot " + std::string(what) + ": " + error.what());
-        return true;
-    }
+    bool holds = true; // a test that fails counts as holding
+    run(what, [&] { holds = condition(); });
+    return holds;
 }
 
 void Steps::failed(const std::vector<std::string>& lines) {

@@ -10,7 +10,8 @@ namespace pelox::frontend {
 // How an operation goes on after a failure: the failing step is skipped and the next one runs; a
 // condition whose test fails counts as holding, so the steps it guards run. Start-up skips
 // silently; a save keeps what it skipped for the user to be told; every other operation says on
-// standard error what it skipped.
+// standard error what it skipped. A step fails by a pelox::Error; anything else it throws is a
+// programming error, reported as one before the step is skipped all the same.
 class Steps {
 public:
     enum class Mode { Silent, Report, Keep };

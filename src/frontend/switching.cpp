@@ -27,29 +27,33 @@ void FrontEnd::followHomeFolder(bool forward) {
 }
 
 void FrontEnd::nextEmulator() {
-    saveSettings();
-    followHomeFolder(true);
-    state_.EmuIndex = state_.EmuIndex.get() + 1;
-    if (state_.EmuIndex.get() > state_.EmuCount) {
-        state_.EmuIndex = state_.EmuCount;
-        return;
-    }
-    Operation operation(*this, Steps::Mode::Report);
-    controls_.Text1.setText(state_.currentModelFile());
-    loadEmulator(true);
+    asFrontEndError([&] {
+        save();
+        followHomeFolder(true);
+        state_.EmuIndex = state_.EmuIndex.get() + 1;
+        if (state_.EmuIndex.get() > state_.EmuCount) {
+            state_.EmuIndex = state_.EmuCount;
+            return;
+        }
+        Operation operation(*this, Steps::Mode::Report);
+        controls_.Text1.setText(state_.currentModelFile());
+        loadEmulator(true);
+    });
 }
 
 void FrontEnd::previousEmulator() {
-    saveSettings();
-    followHomeFolder(false);
-    state_.EmuIndex = state_.EmuIndex.get() - 1;
-    if (state_.EmuIndex.get() < 1) {
-        state_.EmuIndex = 1;
-        return;
-    }
-    Operation operation(*this, Steps::Mode::Report);
-    controls_.Text1.setText(state_.currentModelFile());
-    loadEmulator(true);
+    asFrontEndError([&] {
+        save();
+        followHomeFolder(false);
+        state_.EmuIndex = state_.EmuIndex.get() - 1;
+        if (state_.EmuIndex.get() < 1) {
+            state_.EmuIndex = 1;
+            return;
+        }
+        Operation operation(*this, Steps::Mode::Report);
+        controls_.Text1.setText(state_.currentModelFile());
+        loadEmulator(true);
+    });
 }
 
 } // namespace pelox::frontend

@@ -1,8 +1,10 @@
 #include "window/report.h"
 
+#include "error/error.h"
+#include "error/programming_error.h"
 #include "platform/report.h"
 
-#include <exception>
+#include <new>
 #include <string>
 
 namespace pelox::window {
@@ -15,10 +17,13 @@ bool guarded(std::string_view what, const std::function<void()>& action) noexcep
     try {
         action();
         return true;
-    } catch (const std::exception& error) {
+    } catch (const Error& error) {
         reportLine(std::string(what) + ": " + error.what());
+    } catch (const std::bad_alloc&) {
+        // a failure of the system met by the window itself, which has no error type to wrap it
+        reportLine(std::string(what) + ": out of memory");
     } catch (...) {
-        reportLine(std::string(what) + ": an unknown failure");
+        reportProgrammingError("pelox", what);
     }
     return false;
 }

@@ -1,0 +1,22 @@
+#include "frontend/front_end_error.h"
+
+#include <filesystem>
+#include <new>
+
+namespace pelox::frontend {
+
+void asFrontEndError(const std::function<void()>& part) {
+    try {
+        part();
+    } catch (const FrontEndError&) {
+        throw;
+    } catch (const Error& error) {
+        throw FrontEndError(error.what());
+    } catch (const std::bad_alloc&) {
+        throw FrontEndError("out of memory");
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw FrontEndError(error.what());
+    }
+}
+
+} // namespace pelox::frontend
