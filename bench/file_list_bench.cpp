@@ -11,7 +11,7 @@
 #include "controls/controls.h"
 #include "frontend/front_end.h"
 #include "launch/launch.h"
-#include "launch/rom_lookup.h"
+#include "launchfile/rom_lookup.h"
 #include "textfiles/emulator_model.h"
 #include "window/file_list_view.h"
 #include "window/folder_watch.h"
@@ -228,7 +228,7 @@ void LauncherLookup(benchmark::State& state) {
     for (auto _ : state) {
         const std::size_t before = liveBytes();
         resetPeak();
-        const auto found = pelox::launch::lookUpRom(LongRomShortName, roms, false, extensions);
+        const auto found = pelox::launchfile::lookUpRom(LongRomShortName, roms, false, extensions);
         most = std::max(most, peakBytes() - before);
         if (!found || found->name != LongRomName) {
             state.SkipWithError("the lookup found the wrong file");

@@ -1,9 +1,9 @@
 // The launcher's reading of pelox.cmd over any bytes, then the option text split into arguments
-// and the placeholders filled in. A parse either fails with LaunchError or gives whole lines; the
-// split must survive re-quoting, and filling in must never fill in what was filled in.
+// and the placeholders filled in. A parse either fails with LaunchFileError or gives whole lines;
+// the split must survive re-quoting, and filling in must never fill in what was filled in.
 #include "fuzz_support.h"
-#include "launch/command_file.h"
-#include "launch/launch_error.h"
+#include "launchfile/command_file.h"
+#include "launchfile/launchfile_error.h"
 #include "vaskit/arguments.h"
 #include "vaskit/failure.h"
 
@@ -12,8 +12,8 @@
 #include <optional>
 
 using namespace pelox::vaskit;
-using pelox::launch::CommandFile;
-using pelox::launch::LaunchError;
+using pelox::launchfile::CommandFile;
+using pelox::launchfile::LaunchFileError;
 
 namespace {
 
@@ -27,7 +27,7 @@ bool isLine(const std::string& text, std::size_t size) {
 std::optional<CommandFile> parse(const std::string& input) {
     try {
         return CommandFile::parse(input);
-    } catch (const LaunchError&) {
+    } catch (const LaunchFileError&) {
         return std::nullopt;
     }
 }

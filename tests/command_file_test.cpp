@@ -1,5 +1,5 @@
-#include "launch/command_file.h"
-#include "launch/launch_error.h"
+#include "launchfile/command_file.h"
+#include "launchfile/launchfile_error.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 namespace pelox::test {
 namespace {
 
-using launch::CommandFile;
-using launch::LaunchError;
+using launchfile::CommandFile;
+using launchfile::LaunchFileError;
 
 CommandFile sample() {
     CommandFile file;
@@ -30,7 +30,7 @@ CommandFile sample() {
 std::string errorOf(std::string_view content) {
     try {
         CommandFile::parse(content);
-    } catch (const LaunchError& error) {
+    } catch (const LaunchFileError& error) {
         return error.what();
     }
     return "parsed";
@@ -79,8 +79,8 @@ TEST(CommandFile, RefusesALineBreakInsideAValue) {
     for (const char* value : {"a\nb", "a\rb"}) {
         CommandFile file = sample();
         file.romFolder = value;
-        EXPECT_THROW(file.text(), LaunchError);
-        EXPECT_THROW(file.write(root / "pelox.cmd"), LaunchError);
+        EXPECT_THROW(file.text(), LaunchFileError);
+        EXPECT_THROW(file.write(root / "pelox.cmd"), LaunchFileError);
         EXPECT_FALSE(exists(root / "pelox.cmd"));
     }
 }
@@ -128,7 +128,7 @@ TEST(CommandFile, ReadsOnlyASmallRegularFileAndNeverBlocks) {
         try {
             CommandFile::read(path);
             ADD_FAILURE() << path << " was read";
-        } catch (const LaunchError& error) {
+        } catch (const LaunchFileError& error) {
             EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
             EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
         }

@@ -1,7 +1,8 @@
 // The model files in examples/: each reads in full, as the front end would read it, and says
 // what the emulator it describes takes.
 
-#include "launch/short_name.h"
+#include "launchfile/command_file.h"
+#include "launchfile/short_name.h"
 #include "support/temp_folder.h"
 #include "textfiles/emulator_model.h"
 #include "textfiles/model_file.h"
@@ -153,7 +154,7 @@ TEST_P(ExampleModel, GoAcceptsEveryExtension) {
     ASSERT_GT(model->extCount(), 0);
     for (int i = 1; i <= model->extCount(); ++i) {
         const std::string& extension = model->Extension[static_cast<std::size_t>(i)];
-        EXPECT_EQ(pelox::launch::romExtension("Some Game." + extension), extension);
+        EXPECT_EQ(pelox::launchfile::romExtension("Some Game." + extension), extension);
     }
 }
 
@@ -175,9 +176,9 @@ TEST_P(ExampleModel, EveryLineEndsWithCrLf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleModel, testing::ValuesIn(Examples),
-                         [](const testing::TestParamInfo<Example>& info) {
+                         [](const testing::TestParamInfo<Example>& example) {
                              std::string name =
-                                 std::filesystem::path(info.param.file).stem().string();
+                                 std::filesystem::path(example.param.file).stem().string();
                              std::erase_if(name, [](char c) { return !std::isalnum(c); });
                              return name;
                          });
@@ -215,7 +216,7 @@ protected:
 
     // What GO hands the launcher for the ROM romName with the given options ticked.
     pelox::vaskit::RunPlan plan(const std::string& romName, const std::vector<int>& ticked) {
-        pelox::launch::CommandFile file;
+        pelox::launchfile::CommandFile file;
         file.commandMode = model_->CommandMode;
         file.homeFolder = emulators_.path();
         file.emuCommand = model_->EmuCommand;

@@ -1,8 +1,5 @@
 #include "launch/launch.h"
-#include "launch/rom_lookup.h"
-#include "launch/short_name.h"
 #include "platform/folders.h"
-#include "platform/names.h"
 #include "platform/texts.h"
 #include "support/launch_fixture.h"
 #include "support/run_program.h"
@@ -13,215 +10,17 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <map>
-#include <random>
-#include <set>
 #include <thread>
 
 namespace pelox::test {
 namespace {
 
-using launch::fileRomEntry;
-using launch::folderRomEntry;
-using launch::RomEntry;
-using launch::romExtension;
-using launch::shortRomName;
-using launch::shortRomNames;
 using Outcome = launch::LaunchResult::Outcome;
 
 // Nothing may start: give a wrongly started launcher time to show itself.
 void expectNotStarted(const std::string& record) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(exists(record));
-}
-
-TEST(ShortName, TakesTheExtensionFromTheLastThreeCharacters) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"GAME.ZIP", "ZIP"},  {"GAME.GB", "GB"}, {"AB.C", "C"},
-        {"game.bin", "bin"},  {"README", "DME"}, {"", ""},
-        {"A.", ""},           {".GB", "GB"},     {"x.é", "é"},
-        {"spiel.äöü", "äöü"}, {"ab", "ab"},
-    };
-    for (const auto& [name, extension] : cases)
-        EXPECT_EQ(romExtension(name), extension) << name;
-}
-
-TEST(ShortName, ShortensLongNamesOnly) {
-    struct Case {
-        RomEntry entry;
-        std::string shortName;
-    };
-    const std::vector<Case> cases = {
-        {fileRomEntry("Great Adventure.rom"), "GreatA~1.rom"},
-        {fileRomEntry("LONGNAMEGAME.GB"), "LONGNA~1.GB"},
-        {fileRomEntry("SHORT.GB"), "SHORT.GB"},
-        {fileRomEntry("ABCDEFGH.ROM"), "ABCDEFGH.ROM"}, // a head of exactly 8 stays
-        {fileRomEntry("ABCDEFGHI.ROM"), "ABCDEF~1.ROM"},
-        {fileRomEntry("ab"), "ab"}, // shorter than the 4 characters cut off
-        {fileRomEntry("Äpfel und Birnen.rom"), "Äpfelu~1.rom"}, // never half a character
-        {folderRomEntry("BIG FOLDER NAME", ""), "BIGFOL~1."},
-        {folderRomEntry("MY GAME", ""), "MYGAME"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(shortRomName(c.entry, {}), c.shortName) << c.entry.name;
-}
-
-TEST(ShortName, NumbersCollidingNamesInNameOrder) {
-    const std::vector<RomEntry> listing = {
-        fileRomEntry("Great Adventure.rom"),
-        fileRomEntry("Great Adventures.rom"),
-        fileRomEntry("great adventure II.rom"),
-        fileRomEntry("GreatA~3.rom"),
-        fileRomEntry("Great Adventure.bin"),
-        fileRomEntry("GREATAXXXXXX.ROM"),
-        fileRomEntry("SHORT.GB"),
-    };
-    // " " sorts before "." before "s"; a number some entry already goes by is skipped, and
-    // the comparison ignores case
-    EXPECT_EQ(
-        shortRomNames(listing),
-        (std::vector<std::string>{"GreatA~2.rom", "GreatA~4.rom", "greata~1.rom", "GreatA~3.rom",
-                                  "GreatA~1.bin", "GREATA~5.ROM", "SHORT.GB"}));
-    // one chosen entry gets the same name as in the whole listing, listed or not
-    EXPECT_EQ(shortRomName(listing[1], listing), "GreatA~4.rom");
-    EXPECT_EQ(shortRomName(fileRomEntry("Great Adventure 0.rom"), listing), "GreatA~1.rom");
-
-    const std::vector<RomEntry> folders = {folderRomEntry("BIG FOLDER NAME 2", ""),
-                                           folderRomEntry("BIG FOLDER NAME", ""),
-                                           folderRomEntry("MY GAME", "")};
-    EXPECT_EQ(shortRomNames(folders),
-              (std::vector<std::string>{"BIGFOL~2.", "BIGFOL~1.", "MYGAME"}));
-    EXPECT_EQ(launch::shortNameExtension("BIGFOL~12.rom"), "rom");
-    EXPECT_EQ(launch::shortNameExtension("BIGFOL~1."), "");
-    EXPECT_EQ(launch::shortNameExtension("MYGAME"), "");
-}
-
-// Names made to collide: heads sharing their first characters in mixed case, blanks where the
-// 6th character falls, names already in the numbered form, bytes that are no UTF-8, and files
-// the extensions leave out.
-std::set<std::string> collidingNames(unsigned seed, bool folders, std::size_t count) {
-    std::mt19937 random(seed);
-    const std::vector<std::string> starts = {"Great",  "GREAT",  "great",    "Grea",  "GreatA",
-                                             "Great ", "Gr eat", "\xC4pfel", "Äpfel", "G"};
-    const std::string tail = "aAb ~1.";
-    const std::vector<std::string> ends = {".rom", ".ROM", ".bin", ".Rom", ".txt", ""};
-    std::set<std::string> names = {"GREATA~3.ROM", "greata~1.rom",  "GreatA~2.Rom",
-                                   "GREATA~1.",    "GreatA~10.rom", "Great Adventure.rom"};
-    while (names.size() < count) {
-        std::string name = starts[random() % starts.size()];
-        for (unsigned n = random() % 10; n > 0; --n)
-            name += tail[random() % tail.size()];
-        name += folders ? "" : ends[random() % ends.size()];
-        if (name.back() != ' ' && name.find('.') != 0)
-            names.insert(name);
-    }
-    return names;
-}
-
-TEST(ShortName, TheEntriesSharingTheFirstCharactersNumberAsTheWholeFolder) {
-    const std::vector<std::string> extensions = {"ROM", "BIN"};
-    for (const unsigned seed : {1U, 2U}) {
-        SCOPED_TRACE(seed);
-        TempFolder files;
-        for (const std::string& name : collidingNames(seed, false, 150))
-            files.write(name, "");
-        files.makeFolder("GreatA~4.rom"); // a folder is no file
-        const std::vector<RomEntry> whole = launch::romFileListing(files.path(), extensions);
-        const std::vector<std::string> names = shortRomNames(whole);
-        std::vector<RomEntry> chosen = whole;
-        chosen.push_back(fileRomEntry("Great Adventure 0.rom")); // not in the folder
-        chosen.push_back(fileRomEntry("GREATA~5.ROM"));
-        for (std::size_t i = 0; i < chosen.size(); ++i) {
-            const RomEntry& entry = chosen[i];
-            const std::string expected = i < whole.size() ? names[i] : shortRomName(entry, whole);
-            const std::vector<RomEntry> cut = launch::romFileListing(
-                files.path(), extensions, launch::numberingPrefix(entry.romName));
-            EXPECT_EQ(shortRomName(entry, cut), expected) << entry.name;
-            if (launch::keepsItsName(entry)) {
-                EXPECT_EQ(shortRomName(entry, {}), expected) << entry.name;
-            }
-        }
-
-        TempFolder folders;
-        for (const std::string& name : collidingNames(seed, true, 150))
-            folders.makeFolder(name);
-        folders.write("GREATA~2.", ""); // a file is no folder
-        const std::vector<RomEntry> wholeFolders = launch::romFolderListing(folders.path(), "rom");
-        const std::vector<std::string> folderNames = shortRomNames(wholeFolders);
-        for (std::size_t i = 0; i < wholeFolders.size(); ++i) {
-            const RomEntry& entry = wholeFolders[i];
-            const std::vector<RomEntry> cut = launch::romFolderListing(
-                folders.path(), "rom", launch::numberingPrefix(entry.romName));
-            EXPECT_EQ(shortRomName(entry, cut), folderNames[i]) << entry.name;
-        }
-    }
-}
-
-// The whole listing and its short names, by the extension folders are counted with.
-using WholeNames =
-    std::map<std::string, std::pair<std::vector<RomEntry>, std::vector<std::string>>>;
-
-// The launcher's lookup against the rule over the whole folder: the exact name, else the
-// name without regard to case, else the entry whose short name it is.
-std::optional<std::string> wholeFolderLookup(const std::string& query, const std::string& folder,
-                                             bool folderMode,
-                                             const std::vector<std::string>& extensions,
-                                             WholeNames& wholeNames) {
-    const auto isRom = [&](const std::string& path) {
-        return folderMode ? platform::isFolder(path) : platform::isFile(path);
-    };
-    if (isRom(platform::joinPath(folder, query)))
-        return query;
-    if (const auto real = platform::findNameNoCase(folder, query);
-        real && isRom(platform::joinPath(folder, *real)))
-        return real;
-    const std::string extension = folderMode ? launch::shortNameExtension(query) : "";
-    auto counted = wholeNames.find(extension);
-    if (counted == wholeNames.end()) {
-        const std::vector<RomEntry> listing = folderMode
-                                                  ? launch::romFolderListing(folder, extension)
-                                                  : launch::romFileListing(folder, extensions);
-        counted = wholeNames.emplace(extension, std::pair(listing, shortRomNames(listing))).first;
-    }
-    const auto& [whole, names] = counted->second;
-    for (const bool exact : {true, false}) {
-        for (std::size_t i = 0; i < whole.size(); ++i) {
-            if (exact ? names[i] == query : platform::equalsNoCase(names[i], query))
-                return whole[i].name;
-        }
-    }
-    return std::nullopt;
-}
-
-TEST(RomLookup, FindsWhatTheWholeFolderWouldName) {
-    const std::vector<std::string> extensions = {"ROM", "BIN"};
-    for (const bool folderMode : {false, true}) {
-        SCOPED_TRACE(folderMode ? "folders" : "files");
-        TempFolder roms;
-        std::vector<std::string> queries = {"GREATA~99.ROM", "greata~2.rom", "nothing.rom",
-                                            "GREATA~1.", "Great"};
-        for (const std::string& name : collidingNames(7, folderMode, 200)) {
-            folderMode ? roms.makeFolder(name) : roms.write(name, "");
-            queries.push_back(platform::toUpper(name));
-        }
-        const std::vector<RomEntry> whole = folderMode
-                                                ? launch::romFolderListing(roms.path(), "rom")
-                                                : launch::romFileListing(roms.path(), extensions);
-        for (const std::string& name : shortRomNames(whole)) {
-            queries.push_back(name);
-            queries.push_back(platform::toLower(name));
-        }
-        WholeNames wholeNames;
-        for (const std::string& query : queries) {
-            const auto found = launch::lookUpRom(query, roms.path(), folderMode, extensions);
-            const auto expected =
-                wholeFolderLookup(query, roms.path(), folderMode, extensions, wholeNames);
-            EXPECT_EQ(found ? std::optional(found->name) : std::nullopt, expected) << query;
-            if (found) {
-                EXPECT_EQ(found->path, platform::joinPath(roms.path(), found->name));
-            }
-        }
-    }
 }
 
 TEST_F(LaunchTest, OptionTextFollowsTheTicksInOptionOrder) {

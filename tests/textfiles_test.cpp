@@ -5,6 +5,7 @@
 #include "textfiles/line_writer.h"
 #include "textfiles/model_file.h"
 #include "textfiles/settings_file.h"
+#include "textfiles/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -541,4 +542,48 @@ TEST(HomeFile, ReadsWhatIsThereAndLeavesTheRestUnset) {
 
     EXPECT_EQ(homeFolderOf("/short"), "/short"); // shorter than the label: used whole
     EXPECT_EQ(homeFolderOf("XXXXXXXXX/any"), "/any");
+}
+
+// ---- UTF-8 ----------------------------------------------------------------------------------
+
+TEST(Utf8, TakesWellFormedSequencesOnly) {
+    const std::vector<std::pair<std::string, std::size_t>> cases = {
+        {"a", 1},
+        {"\x7F", 1},
+        {"\xC2\x80", 2},         // U+0080, the first of two bytes
+        {"\xDF\xBF", 2},         // U+07FF
+        {"\xE0\xA0\x80", 3},     // U+0800
+        {"\xED\x9F\xBF", 3},     // U+D7FF, just below the surrogates
+        {"\xEE\x80\x80", 3},     // U+E000, just above them
+        {"\xEF\xBF\xBF", 3},     // U+FFFF
+        {"\xF0\x90\x80\x80", 4}, // U+10000
+        {"\xF4\x8F\xBF\xBF", 4}, // U+10FFFF
+        {"\xC3\xA9mu", 2},       // only the sequence at the start counts
+        {"", 0},
+        {"\x80", 0}, // a continuation byte alone
+        {"\xBF", 0},
+        {"\xC0\xAF", 0}, // overlong forms
+        {"\xC1\xBF", 0},
+        {"\xE0\x80\xAF", 0},
+        {"\xE0\x9F\xBF", 0},
+        {"\xF0\x80\x80\xAF", 0},
+        {"\xF0\x8F\xBF\xBF", 0},
+        {"\xED\xA0\x80", 0}, // surrogates
+        {"\xED\xBF\xBF", 0},
+        {"\xF4\x90\x80\x80", 0}, // past U+10FFFF
+        {"\xF5\x80\x80\x80", 0},
+        {"\xFF", 0},
+        {"\xC3", 0}, // cut short
+        {"\xE2\x82", 0},
+        {"\xF0\x9F\x98", 0},
+        {"\xC3(", 0}, // a second byte that continues nothing
+        {"\xE2\x82(", 0},
+        {"\xF0\x9F\x98(", 0},
+    };
+    for (const auto& [bytes, length] : cases) {
+        std::string shown;
+        for (const char c : bytes)
+            shown += std::to_string(static_cast<unsigned char>(c)) + " ";
+        EXPECT_EQ(utf8SequenceLength(bytes), length) << shown;
+    }
 }

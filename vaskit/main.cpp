@@ -1,6 +1,7 @@
 // vaskit: reads the launch command file the front end wrote and runs the emulator in its place.
 
-#include "launch/command_file.h"
+#include "error/programming_error.h"
+#include "launchfile/command_file.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/report.h"
@@ -11,6 +12,7 @@
 #include "vaskit/run_plan.h"
 
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -20,7 +22,7 @@ using namespace pelox;
 using namespace pelox::vaskit;
 
 std::string commandFilePath(const std::string& given, const std::string& current) {
-    const std::string name(launch::CommandFileName);
+    const std::string name(launchfile::CommandFileName);
     const std::string folder = given.empty() ? current : given;
     if (!given.empty() && !platform::isFolder(given))
         return given;
@@ -34,7 +36,7 @@ void log(const std::optional<std::string>& tempFolder, const std::string& text) 
     try {
         appendLog(*tempFolder, text);
     } catch (const Failure& failure) {
-        platform::reportLine("vaskit", failure.what());
+        platform::reportLine("vaskit", failure.what()); // the launch goes on without its line
     }
 }
 
@@ -45,7 +47,8 @@ void runEmulator(int argc, char** argv, std::string& candidate,
     if (argc > 2)
         throw Failure("usage: vaskit [pelox.cmd]");
     const std::string current = platform::currentFolder();
-    const auto file = launch::CommandFile::read(commandFilePath(argc == 2 ? argv[1] : "", current));
+    const auto file =
+        launchfile::CommandFile::read(commandFilePath(argc == 2 ? argv[1] : "", current));
     if (!file.tempFolder.empty())
         candidate = absoluteFolder(file, file.tempFolder, current);
     prepareTempFolder(candidate);
@@ -60,6 +63,22 @@ void runEmulator(int argc, char** argv, std::string& candidate,
                          {{"PELOX_TMP", candidate}}, [&] { log(tempFolder, running); });
 }
 
+// Says why nothing was run: on standard error, in the log, and to the window over the channel.
+void nothingRun(const std::string& why, const std::string& candidate,
+                std::optional<std::string>& tempFolder, int reportChannel) {
+    platform::reportLine("vaskit", why);
+    if (!tempFolder) { // failed before the folder was checked: a refused one stays unused
+        try {
+            prepareTempFolder(candidate);
+            tempFolder = candidate;
+        } catch (const Failure&) {
+            // no private folder, no log: standard error and the channel still say why
+        }
+    }
+    log(tempFolder, "nothing run: " + why);
+    platform::sendReport(reportChannel, why);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,17 +87,16 @@ int main(int argc, char** argv) {
     std::optional<std::string> tempFolder;
     try {
         runEmulator(argc, argv, candidate, tempFolder);
+    } catch (const Error& error) {
+        nothingRun(error.what(), candidate, tempFolder, reportChannel); // its text says why
+    } catch (const std::bad_alloc& error) {
+        nothingRun(error.what(), candidate, tempFolder, reportChannel); // the system's failure
     } catch (const std::exception& error) {
-        platform::reportLine("vaskit", error.what());
-        if (!tempFolder) { // failed before the folder was checked: a refused one stays unused
-            try {
-                prepareTempFolder(candidate);
-                tempFolder = candidate;
-            } catch (const Failure&) {
-            }
-        }
-        log(tempFolder, std::string("nothing run: ") + error.what());
-        platform::sendReport(reportChannel, error.what());
+        reportProgrammingError("vaskit", "the launch");
+        nothingRun(error.what(), candidate, tempFolder, reportChannel);
+    } catch (...) {
+        reportProgrammingError("vaskit", "the launch");
+        nothingRun("an exception of an unknown type", candidate, tempFolder, reportChannel);
     }
     return 1;
 }

@@ -1,6 +1,6 @@
 #include "vaskit/resolve.h"
 
-#include "launch/rom_lookup.h"
+#include "launchfile/rom_lookup.h"
 #include "platform/folders.h"
 #include "platform/names.h"
 #include "platform/platform_error.h"
@@ -63,7 +63,8 @@ FoundRom findRom(const CommandFile& file, const std::string& romFolder) {
         throw Failure("the ROM name " + file.romName + " is no plain name");
     if (!platform::isFolder(romFolder))
         throw Failure("the ROM folder " + romFolder + " does not exist");
-    if (auto found = launch::lookUpRom(file.romName, romFolder, file.folderMode(), file.extensions))
+    if (auto found =
+            launchfile::lookUpRom(file.romName, romFolder, file.folderMode(), file.extensions))
         return std::move(*found);
     throw Failure(file.folderMode() ? "no ROM folder " + file.romName + " in " + romFolder +
                                           " and " + romFolder + " is not it either"

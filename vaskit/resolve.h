@@ -1,19 +1,19 @@
 #pragma once
 
-#include "launch/command_file.h"
-#include "launch/rom_lookup.h"
+#include "launchfile/command_file.h"
+#include "launchfile/rom_lookup.h"
 
 #include <string>
 
 namespace pelox::vaskit {
 
-using launch::CommandFile;
+using launchfile::CommandFile;
 
 // The emulator program: the command in the emulator folder without regard to case, else on
 // PATH, lower case first. Throws Failure when neither holds it.
 std::string findEmulator(const std::string& command, const std::string& emuFolder);
 
-using launch::FoundRom;
+using launchfile::FoundRom;
 
 // The ROM pelox.cmd names in romFolder (an absolute folder): the exact name, else without
 // regard to case, else the entry whose name the front end shortened to it. In folder mode a

@@ -60,7 +60,7 @@ void prepareTempFolder(const std::string& folder) {
     try {
         platform::ensurePrivateFolder(folder);
     } catch (const platform::PlatformError& error) {
-        throw Failure(error.what());
+        throw Failure(error.what()); // the system's reason, as the launcher's own
     }
 }
 
@@ -73,7 +73,7 @@ void appendLog(const std::string& folder, const std::string& text) {
     try {
         platform::appendPrivateLine(platform::joinPath(folder, "vaskit.log"), line, RotateAt);
     } catch (const platform::PlatformError& error) {
-        throw Failure(error.what());
+        throw Failure(error.what()); // the system's reason, as the launcher's own
     }
 }
 

@@ -67,9 +67,10 @@ RunPlan planRun(const CommandFile& file, const std::string& currentFolder,
         if (tempFolder.empty())
             throw Failure("%RUNDIR% needs the temporary folder, and there is none");
         try {
-            return platform::makeLinkFolder(tempFolder, "pelox-run-", runName, rom.path, RunFolderAge);
+            return platform::makeLinkFolder(tempFolder, "pelox-run-", runName, rom.path,
+                                            RunFolderAge);
         } catch (const platform::PlatformError& error) {
-            throw Failure(error.what());
+            throw Failure(error.what()); // the system's reason, as the launcher's own
         }
     };
     const bool placed =

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "launch/command_file.h"
+#include "launchfile/command_file.h"
 
 #include <string>
 #include <vector>
 
 namespace pelox::vaskit {
 
-using launch::CommandFile;
+using launchfile::CommandFile;
 
 // What the launcher runs, and where.
 struct RunPlan {

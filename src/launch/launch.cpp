@@ -1,25 +1,31 @@
 #include "launch/launch.h"
 
-#include "launch/command_file.h"
+#include "error/programming_error.h"
 #include "launch/launch_error.h"
-#include "launch/rom_lookup.h"
-#include "launch/short_name.h"
+#include "launchfile/command_file.h"
+#include "launchfile/launchfile_error.h"
+#include "launchfile/rom_listing.h"
+#include "launchfile/rom_lookup.h"
+#include "launchfile/short_name.h"
 #include "platform/folders.h"
 #include "platform/names.h"
-#include "platform/platform_error.h"
 #include "platform/process.h"
 #include "platform/texts.h"
-#include "textfiles/file_error.h"
 
+#include <exception>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace pelox::launch {
+
+using namespace launchfile; // the rules GO shares with the launcher
+using textfiles::EmulatorModel;
+
 namespace {
 
 using Outcome = LaunchResult::Outcome;
-using textfiles::EmulatorModel;
 
 // The ROM the launch hands on: the chosen entry, its full path, and the entries of the listing
 // that can bear on its short name.
@@ -38,15 +44,7 @@ Rom highlightedFolder(const Controls& controls, const std::string& extension) {
     Rom rom{folderRomEntry(name, extension), path, {}};
     if (rom.chosen.romName.empty())
         throw LaunchError("the folder name \"" + name + "\" is only blanks");
-    const std::vector<std::string> chain = platform::folderChain(path);
-    if (!keepsItsName(rom.chosen) && chain.size() >= 2) {
-        try {
-            rom.listing = romFolderListing(chain[chain.size() - 2], extension,
-                                           numberingPrefix(rom.chosen.romName));
-        } catch (const platform::PlatformError&) {
-            // an unreadable parent leaves the folder to be numbered on its own
-        }
-    }
+    rom.listing = siblingFolderListing(path, rom.chosen);
     return rom;
 }
 
@@ -60,7 +58,8 @@ Rom chosenFile(const Controls& controls, const std::vector<std::string>& extensi
     const std::string prefix = numberingPrefix(rom.chosen.romName);
     try {
         rom.listing = romFileListing(controls.File1.path(), extensions, prefix);
-    } catch (const platform::PlatformError&) {
+    } catch (const LaunchFileError&) {
+        // a folder gone unreadable since File1 listed it: counted over the names File1 shows
         for (const std::string& name : controls.File1.names()) {
             if (beginsWithPrefix(name, prefix, false))
                 rom.listing.push_back(fileRomEntry(name));
@@ -118,6 +117,10 @@ std::string findLauncher(const std::string& home) {
     return launcher;
 }
 
+LaunchResult failed(const std::string& why) {
+    return {Outcome::Failed, "cannot launch: " + why};
+}
+
 std::string commandFilePath(const std::string& home) {
     const std::string name(CommandFileName);
     return platform::joinPath(home, platform::findNameNoCase(home, name).value_or(name));
@@ -171,8 +174,16 @@ LaunchResult launch(const EmulatorModel& model, const std::string& emuDir,
         const std::string launcher = findLauncher(file.homeFolder);
         file.write(commandFilePath(file.homeFolder));
         return {Outcome::Started, {}, platform::startDetached(launcher, file.homeFolder)};
-    } catch (const std::runtime_error& error) {
-        return {Outcome::Failed, std::string("cannot launch: ") + error.what()};
+    } catch (const Error& error) {
+        return failed(error.what()); // nothing started, and the user is told why
+    } catch (const std::bad_alloc& error) {
+        return failed(error.what()); // a failure of the system, no fault of the code
+    } catch (const std::exception& error) {
+        reportProgrammingError("pelox", "GO");
+        return failed(error.what());
+    } catch (...) {
+        reportProgrammingError("pelox", "GO");
+        return failed("an exception of an unknown type");
     }
 }
 

@@ -6,7 +6,7 @@
 
 namespace pelox::launch {
 
-// A launch that cannot go on, or a launch command file that cannot be read, with the reason.
+// A launch that cannot go on, with the reason.
 class LaunchError : public Error {
 public:
     explicit LaunchError(const std::string& what) : Error(what) {}

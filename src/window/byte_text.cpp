@@ -1,42 +1,11 @@
 #include "window/byte_text.h"
 
+#include "textfiles/utf8.h"
+
 namespace pelox::window {
 namespace {
 
 constexpr char16_t EscapeBase = 0xDC00;
-
-// The length of the well-formed UTF-8 sequence at the start of bytes, 0 when there is none.
-std::size_t sequenceLength(std::string_view bytes) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0; // no overlong forms
-        if (lead == 0xED)
-            high = 0x9F; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F; // nothing past U+10FFFF
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    return length;
-}
 
 } // namespace
 
@@ -44,7 +13,7 @@ QString textOfBytes(std::string_view bytes) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     while (!bytes.empty()) {
-        const std::size_t length = sequenceLength(bytes);
+        const std::size_t length = textfiles::utf8SequenceLength(bytes);
         if (length == 0) {
             text += QChar(static_cast<char16_t>(EscapeBase + static_cast<unsigned char>(bytes[0])));
             bytes.remove_prefix(1);

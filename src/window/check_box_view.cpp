@@ -1,5 +1,6 @@
 #include "window/check_box_view.h"
 
+#include "window/byte_text.h"
 #include "window/cut_off_tip.h"
 #include "window/follow.h"
 #include "window/report.h"
@@ -32,7 +33,7 @@ bool CheckBoxView::event(QEvent* event) {
 
 void CheckBoxView::showControl() {
     const QSignalBlocker blocker(this);
-    setText(QString::fromStdString(control_.caption()));
+    setText(textOfBytes(control_.caption()));
     const int value = control_.value();
     setTristate(value == 2);
     setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);

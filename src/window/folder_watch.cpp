@@ -1,9 +1,9 @@
 #include "window/folder_watch.h"
 
 #include "platform/folders.h"
+#include "window/byte_text.h"
 #include "window/report.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace pelox::window {
@@ -11,10 +11,6 @@ namespace {
 
 constexpr int GatherMs = 250;
 constexpr int AtMostEveryMs = 1000;
-
-QString pathText(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 } // namespace
 
@@ -32,9 +28,9 @@ void FolderWatch::follow() {
     const QStringList watched = watcher_.directories();
     if (!watched.isEmpty())
         watcher_.removePaths(watched);
-    QStringList wanted{pathText(folders_.path())};
+    QStringList wanted{textOfBytes(folders_.path())};
     if (files_.path() != folders_.path())
-        wanted.append(pathText(files_.path()));
+        wanted.append(textOfBytes(files_.path()));
     watcher_.addPaths(wanted); // a folder that cannot be watched is simply not followed
 }
 

@@ -1,6 +1,7 @@
 #include "window/listing_model.h"
 
 #include "window/artwork.h"
+#include "window/byte_text.h"
 
 namespace pelox::window {
 
@@ -28,7 +29,7 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return QString::fromStdString(row.name);
+        return textOfBytes(row.name);
     case Qt::DecorationRole:
         if (row.kind == Kind::File)
             return {};

@@ -1,3 +1,4 @@
+#include "window/byte_text.h"
 #include "window/check_box_view.h"
 #include "window/drive_list_view.h"
 #include "window/file_list_view.h"
@@ -98,8 +99,8 @@ void addLines(QWidget& parent, const Twips& twips, std::initializer_list<LineSpe
 
 QPushButton* addButton(QWidget& parent, const Twips& twips, const char* name,
                        const controls::Button& button, Place place, const FontSpec& font) {
-    auto* widget = placed(new QPushButton(QString::fromStdString(button.caption), &parent), name,
-                          twips, place, font);
+    auto* widget =
+        placed(new QPushButton(textOfBytes(button.caption), &parent), name, twips, place, font);
     setTextColour(*widget, Black);
     return widget;
 }

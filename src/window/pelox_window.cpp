@@ -1,6 +1,7 @@
 #include "window/pelox_window.h"
 
 #include "window/artwork.h"
+#include "window/byte_text.h"
 #include "window/folder_watch.h"
 #include "window/launch_watch.h"
 #include "window/look.h"
@@ -65,8 +66,8 @@ void Pelox::tellUser(const std::string& message) {
     if (leaving_)
         return;
     guarded("show a message", [&] {
-        auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                    QString::fromStdString(message), QMessageBox::Ok, this);
+        auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), textOfBytes(message),
+                                    QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("message"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open(); // no nested event loop: the operation that told it runs on to its end

@@ -1,8 +1,7 @@
-#include "launch/short_name.h"
+#include "launchfile/short_name.h"
 
-#include "platform/folders.h"
 #include "platform/names.h"
-#include "platform/wildcard.h"
+#include "textfiles/utf8.h"
 
 #include <algorithm>
 #include <map>
@@ -11,40 +10,18 @@
 #include <unordered_set>
 #include <utility>
 
-namespace pelox::launch {
+namespace pelox::launchfile {
 namespace {
 
 using Characters = std::vector<std::string_view>;
 
-// The length of the UTF-8 sequence starting at text[at]; 0 when there is none.
-std::size_t sequenceLength(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4;
-    else
-        return 0;
-    if (at + length > text.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
-            return 0;
-    }
-    return length;
-}
-
-// Whole characters, so a cut never splits one: UTF-8 sequences when the text is UTF-8 through
-// and through, single bytes otherwise (a name in some other code page).
+// Whole characters, so a cut never splits one: UTF-8 sequences when the text is well-formed UTF-8
+// through and through, single bytes otherwise (a name in some other code page, or an overlong
+// form or a surrogate, which no UTF-8 text holds).
 Characters characters(std::string_view text) {
     Characters result;
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = sequenceLength(text, at);
+        const std::size_t length = textfiles::utf8SequenceLength(text.substr(at));
         if (length == 0) {
             result.clear();
             for (std::size_t i = 0; i < text.size(); ++i)
@@ -183,51 +160,4 @@ bool beginsWithPrefix(std::string_view listedName, std::string_view prefix, bool
     return true;
 }
 
-std::vector<RomEntry> romFileListing(const std::string& folder,
-                                     const std::vector<std::string>& extensions,
-                                     std::string_view prefix) {
-    const platform::Pattern pattern(platform::extensionPattern(extensions));
-    std::vector<std::string> names;
-    platform::scanFolder(folder, [&](const platform::FolderEntry& entry) {
-        if (beginsWithPrefix(entry.name(), prefix, false) && pattern.matches(entry.name()) &&
-            entry.isFile())
-            names.emplace_back(entry.name());
-    });
-    std::sort(names.begin(), names.end(), platform::lessNoCase);
-    std::vector<RomEntry> listing;
-    for (const std::string& name : names)
-        listing.push_back(fileRomEntry(name));
-    return listing;
-}
-
-std::vector<RomEntry> romFolderListing(const std::string& folder, std::string_view extension,
-                                       std::string_view prefix) {
-    std::vector<std::string> names;
-    platform::scanFolder(folder, [&](const platform::FolderEntry& entry) {
-        if (beginsWithPrefix(entry.name(), prefix, true) && entry.isFolder())
-            names.emplace_back(entry.name());
-    });
-    std::sort(names.begin(), names.end(), platform::lessNoCase);
-    std::vector<RomEntry> listing;
-    for (const std::string& name : names)
-        listing.push_back(folderRomEntry(name, extension));
-    return listing;
-}
-
-std::vector<RomEntry> romFileListing(const std::string& folder,
-                                     const std::vector<std::string>& extensions) {
-    std::vector<RomEntry> listing;
-    for (const std::string& name :
-         platform::listFiles(folder, platform::Pattern(platform::extensionPattern(extensions))))
-        listing.push_back(fileRomEntry(name));
-    return listing;
-}
-
-std::vector<RomEntry> romFolderListing(const std::string& folder, std::string_view extension) {
-    std::vector<RomEntry> listing;
-    for (const std::string& name : platform::listSubfolders(folder))
-        listing.push_back(folderRomEntry(name, extension));
-    return listing;
-}
-
-} // namespace pelox::launch
+} // namespace pelox::launchfile

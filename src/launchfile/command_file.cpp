@@ -1,6 +1,6 @@
-#include "launch/command_file.h"
+#include "launchfile/command_file.h"
 
-#include "launch/launch_error.h"
+#include "launchfile/launchfile_error.h"
 #include "platform/platform_error.h"
 #include "platform/small_file.h"
 #include "textfiles/field_reader.h"
@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace pelox::launch {
+namespace pelox::launchfile {
 namespace {
 
 using textfiles::LineWriter;
@@ -45,7 +45,7 @@ std::optional<Number> number(std::string_view line) {
 }
 
 [[noreturn]] void garbled(std::size_t line, const std::string& what) {
-    throw LaunchError("line " + std::to_string(line) + ": " + what);
+    throw LaunchFileError("line " + std::to_string(line) + ": " + what);
 }
 
 std::vector<std::string> linesOf(const CommandFile& file) {
@@ -63,8 +63,8 @@ std::vector<std::string> linesOf(const CommandFile& file) {
     lines.emplace_back("nil");
     for (const std::string& line : lines) {
         if (line.find_first_of("\r\n") != std::string::npos)
-            throw LaunchError("\"" + line + "\" holds a line break, which " +
-                              std::string(CommandFileName) + " cannot carry");
+            throw LaunchFileError("\"" + line + "\" holds a line break, which " +
+                                  std::string(CommandFileName) + " cannot carry");
     }
     return lines;
 }
@@ -86,20 +86,20 @@ void CommandFile::write(const std::string& path) const {
             writer.writeText(line);
         writer.close();
     } catch (const textfiles::FileError& error) {
-        throw LaunchError(error.what());
+        throw LaunchFileError(error.what()); // the reason as it stands, in our own type
     }
 }
 
 CommandFile CommandFile::parse(std::string_view content) {
     if (content.empty())
-        throw LaunchError("is empty");
+        throw LaunchFileError("is empty");
     if (content.find('\0') != std::string_view::npos)
-        throw LaunchError("is garbled: it holds NUL bytes");
+        throw LaunchFileError("is garbled: it holds NUL bytes");
     const std::vector<std::string> lines = splitLines(content);
     const auto line = [&](std::size_t n) -> const std::string& {
         if (n > lines.size())
-            throw LaunchError("is short: it ends after line " + std::to_string(lines.size()) +
-                              ", line " + std::to_string(n) + " is missing");
+            throw LaunchFileError("is short: it ends after line " + std::to_string(lines.size()) +
+                                  ", line " + std::to_string(n) + " is missing");
         return lines[n - 1];
     };
 
@@ -143,13 +143,13 @@ CommandFile CommandFile::read(const std::string& path) {
     try {
         content = platform::readSmallFile(path, MaxFileSize);
     } catch (const platform::PlatformError& error) {
-        throw LaunchError(error.what());
+        throw LaunchFileError(error.what()); // the reason as it stands, in our own type
     }
     try {
         return parse(content);
-    } catch (const LaunchError& error) {
-        throw LaunchError(path + " " + error.what());
+    } catch (const LaunchFileError& error) {
+        throw LaunchFileError(path + " " + error.what()); // the reason names the file it is about
     }
 }
 
-} // namespace pelox::launch
+} // namespace pelox::launchfile

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pelox::launch {
+namespace pelox::launchfile {
 
 // The launch command file in the home folder: written by the launch, read by the launcher.
 inline constexpr std::string_view CommandFileName = "pelox.cmd";
@@ -27,17 +27,17 @@ struct CommandFile {
     bool folderMode() const { return commandMode.get() > 2; }
     bool operator==(const CommandFile&) const = default;
 
-    // The file's bytes, every line ended by CR LF. Throws LaunchError for a value holding a line
-    // break, which would shift every later line.
+    // The file's bytes, every line ended by CR LF. Throws LaunchFileError for a value holding a
+    // line break, which would shift every later line.
     std::string text() const;
-    // Puts text() in place of the file at path. Throws LaunchError.
+    // Puts text() in place of the file at path. Throws LaunchFileError.
     void write(const std::string& path) const;
 
-    // Lines whole, ended by CR LF, LF or CR. Throws LaunchError for a file that is empty, short
+    // Lines whole, ended by CR LF, LF or CR. Throws LaunchFileError for a file that is empty, short
     // or garbled, saying which line is wrong.
     static CommandFile parse(std::string_view content);
-    // Throws LaunchError, naming the path, when the file cannot be read or parsed.
+    // Throws LaunchFileError, naming the path, when the file cannot be read or parsed.
     static CommandFile read(const std::string& path);
 };
 
-} // namespace pelox::launch
+} // namespace pelox::launchfile

@@ -1,6 +1,7 @@
-#include "launch/rom_lookup.h"
+#include "launchfile/rom_lookup.h"
 
-#include "launch/short_name.h"
+#include "launchfile/rom_listing.h"
+#include "launchfile/short_name.h"
 #include "platform/folders.h"
 #include "platform/names.h"
 #include "platform/platform_error.h"
@@ -8,7 +9,7 @@
 
 #include <algorithm>
 
-namespace pelox::launch {
+namespace pelox::launchfile {
 namespace {
 
 // The entry of listing the front end would have called romName, exact spelling first.
@@ -98,19 +99,9 @@ std::optional<FoundRom> findFolder(const std::string& name, const std::string& f
 
     if (const auto real = byShortName(scan.sharing, name))
         return sub(*real);
-    const std::vector<std::string> chain = platform::folderChain(folder);
-    if (!own.empty() && chain.size() >= 2) {
+    if (!own.empty() && platform::folderChain(folder).size() >= 2) {
         const RomEntry ownEntry = folderRomEntry(own, extension);
-        std::vector<RomEntry> siblings;
-        if (!keepsItsName(ownEntry)) {
-            try {
-                siblings = romFolderListing(chain[chain.size() - 2], extension,
-                                            numberingPrefix(ownEntry.romName));
-            } catch (const platform::PlatformError&) {
-                // an unreadable parent leaves the folder to be numbered on its own
-            }
-        }
-        const std::string ownName = shortRomName(ownEntry, siblings);
+        const std::string ownName = shortRomName(ownEntry, siblingFolderListing(folder, ownEntry));
         if (ownName == name || platform::equalsNoCase(ownName, name))
             return self;
     }
@@ -124,4 +115,4 @@ std::optional<FoundRom> lookUpRom(const std::string& romName, const std::string&
     return folderMode ? findFolder(romName, romFolder) : findFile(romName, romFolder, extensions);
 }
 
-} // namespace pelox::launch
+} // namespace pelox::launchfile

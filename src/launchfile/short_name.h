@@ -6,7 +6,7 @@
 
 // The ROM name the launch hands to the launcher, and how the launcher finds the ROM again from
 // it. One rule for both sides: the launcher recomputes the names over the same listing.
-namespace pelox::launch {
+namespace pelox::launchfile {
 
 // One entry of a ROM listing: a file of the ROM folder, or in folder mode a sub-folder.
 struct RomEntry {
@@ -16,7 +16,8 @@ struct RomEntry {
 };
 
 // The last three characters, without a leading "."; "?.x" loses its first two: GAME.ZIP -> ZIP,
-// GAME.GB -> GB, AB.C -> C. Characters are whole UTF-8 sequences where the name is UTF-8.
+// GAME.GB -> GB, AB.C -> C. Characters are whole UTF-8 sequences where the name is well-formed
+// UTF-8, bytes otherwise.
 std::string romExtension(std::string_view fileName);
 
 RomEntry fileRomEntry(std::string_view fileName);
@@ -47,19 +48,4 @@ std::string numberingPrefix(std::string_view romName);
 // mode (withoutBlanks) the name's blanks are passed over as the ROM name drops them.
 bool beginsWithPrefix(std::string_view listedName, std::string_view prefix, bool withoutBlanks);
 
-// The listings the names are counted over. Throw platform::PlatformError when the folder
-// cannot be read.
-std::vector<RomEntry> romFileListing(const std::string& folder,
-                                     const std::vector<std::string>& extensions);
-std::vector<RomEntry> romFolderListing(const std::string& folder, std::string_view extension);
-
-// The same listings cut to the entries whose ROM name begins with prefix (numberingPrefix):
-// numbered alone they get the names they get in the whole listing. Names are tested before
-// anything is copied, so a large folder costs one scan.
-std::vector<RomEntry> romFileListing(const std::string& folder,
-                                     const std::vector<std::string>& extensions,
-                                     std::string_view prefix);
-std::vector<RomEntry> romFolderListing(const std::string& folder, std::string_view extension,
-                                       std::string_view prefix);
-
-} // namespace pelox::launch
+} // namespace pelox::launchfile
