@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -270,8 +271,11 @@ TEST_F(AccessibilityTest, EnterAndKeypadEnterActAlike) {
         keyClick(child("ModLeft"), Qt::Key_Return, modifiers & ~Qt::KeypadModifier);
         EXPECT_EQ(controls.Text1.text(), "a.mdl");
     }
-    // Enter with another modifier is not Enter
+    // Enter with another modifier is not Enter, and a held key presses once
     keyClick(child("ModRight"), Qt::Key_Enter, Qt::ControlModifier);
+    EXPECT_EQ(window().controls().Text1.text(), "a.mdl");
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&child("ModRight"), &repeated);
     EXPECT_EQ(window().controls().Text1.text(), "a.mdl");
 }
 

@@ -16,9 +16,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !isEnter(*static_cast<QKeyEvent*>(event)))
+        if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
-        static_cast<QAbstractButton*>(watched)->click();
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (!isEnter(key))
+            return QObject::eventFilter(watched, event);
+        if (!key.isAutoRepeat()) // a key held down is one press, as Space is
+            static_cast<QAbstractButton*>(watched)->click();
         return true;
     }
 };
