@@ -226,12 +226,12 @@ void Pelox::buildWindowControls() {
     QPushButton* exit =
         addButton(w, twips_, "exit", controls_.exit, {1050, 4785, 900, 285}, PlainBold);
 
-    // "Drive" and "and Directory" read as one caption over the two lists
+    // "Drive" and "and Directory" read as one caption over the two lists: each half names one
     tieCaption(w, "Label11", *drive1);
     tieCaption(w, "Label9", *dir1);
     tieCaption(w, "Label10", *file1);
     describe(*drive1, nullptr, "The drive whose folders the list below shows");
-    describe(*dir1, "Directory", "Its folders; Enter opens the highlighted one");
+    describe(*dir1, "Directory", "The folders of the drive; Enter opens the highlighted one");
     describe(
         *file1, "Rom Name",
         "The files of the open folder that the emulator takes; Enter starts the highlighted one");
