@@ -1,6 +1,7 @@
 #include "window/listing_view.h"
 
 #include "window/cut_off_tip.h"
+#include "window/keyboard.h"
 #include "window/report.h"
 
 #include <QHelpEvent>
@@ -137,8 +138,7 @@ void ListingView::showEvent(QShowEvent* event) {
 }
 
 void ListingView::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter || event->modifiers() != Qt::NoModifier) {
+    if (!isEnter(*event)) {
         QListView::keyPressEvent(event);
         return;
     }

@@ -1,8 +1,10 @@
+#include "window/accessibility.h"
 #include "window/byte_text.h"
 #include "window/check_box_view.h"
 #include "window/drive_list_view.h"
 #include "window/file_list_view.h"
 #include "window/folder_list_view.h"
+#include "window/keyboard.h"
 #include "window/line_view.h"
 #include "window/list_box_view.h"
 #include "window/look.h"
@@ -82,8 +84,10 @@ void addLabels(QWidget& parent, const Twips& twips, WindowDrag& drag,
         setTextColour(*label, entry.colour);
         label->setAutoFillBackground(!entry.transparent);
         drag.watch(*label);
-        if (entry.shadow)
+        if (entry.shadow) {
             shadows.push_back(label);
+            hideFromAccessibility(*label);
+        }
     }
     for (QLabel* shadow : shadows)
         shadow->lower(); // under the coloured copy it is offset from
@@ -102,6 +106,7 @@ QPushButton* addButton(QWidget& parent, const Twips& twips, const char* name,
     auto* widget =
         placed(new QPushButton(textOfBytes(button.caption), &parent), name, twips, place, font);
     setTextColour(*widget, Black);
+    clickOnEnter(*widget);
     return widget;
 }
 
@@ -122,6 +127,41 @@ View* addListing(QWidget& parent, const Twips& twips, const char* name, Control&
     setColours(*view, Black, Green);
     view->setVisible(shown);
     return view;
+}
+
+// The label that captions control, tied to it: a reader reaches the control from its caption.
+void tieCaption(QWidget& parent, const char* label, QWidget& control) {
+    if (auto* caption =
+            parent.findChild<QLabel*>(QString::fromLatin1(label), Qt::FindDirectChildrenOnly))
+        caption->setBuddy(&control);
+}
+
+void describe(QWidget& control, const char* name, const char* description) {
+    if (name)
+        control.setAccessibleName(QString::fromLatin1(name));
+    if (description)
+        control.setAccessibleDescription(QString::fromLatin1(description));
+}
+
+// Tab follows the window as it reads: the lists along the top, the emulator with GO and Exit
+// under them, the folder boxes beside those, then the options' column on the right.
+void orderTabs(QWidget& window) {
+    std::vector<QWidget*> order;
+    auto add = [&](const std::string& name) {
+        if (auto* widget = window.findChild<QWidget*>(QString::fromStdString(name)))
+            order.push_back(widget);
+    };
+    for (const char* name : {"Drive1", "Dir1", "File1", "ModLeft", "Text1", "ModRight", "GO",
+                             "exit", "Text3", "Text4"})
+        add(name);
+    for (int k = 0; k < controls::Controls::SlotCount; ++k) {
+        add("Check1_" + std::to_string(k));
+        add("List1_" + std::to_string(k));
+    }
+    add("CLinePrev");
+    add("CLineNext");
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 } // namespace
@@ -153,8 +193,10 @@ void Pelox::buildWindowControls() {
                  {"Line2", -30, 0, 10635, 0, 1, Blue},
                  {"Line3", 10620, 15, -45, 15, 1, White},
              });
-    if (QWidget* shadow = w.findChild<QWidget*>(QStringLiteral("Line6")))
+    if (QWidget* shadow = w.findChild<QWidget*>(QStringLiteral("Line6"))) {
         shadow->lower();
+        hideFromAccessibility(*shadow);
+    }
 
     QPushButton* modLeft =
         addButton(w, twips_, "ModLeft", controls_.ModLeft, {90, 4185, 165, 285}, Plain);
@@ -168,8 +210,8 @@ void Pelox::buildWindowControls() {
     auto* drive1 = placed(new DriveListView(controls_.Drive1, &w), "Drive1", twips_,
                           {45, 330, 2220, 315}, Plain);
     setColours(*drive1, Black, Green);
-    addListing<FolderListView>(w, twips_, "Dir1", controls_.Dir1, {60, 660, 2220, 3390}, Plain,
-                               true);
+    auto* dir1 = addListing<FolderListView>(w, twips_, "Dir1", controls_.Dir1,
+                                            {60, 660, 2220, 3390}, Plain, true);
     auto* file1 = addListing<FileListView>(w, twips_, "File1", controls_.File1,
                                            {2355, 345, 2325, 3630}, Fixed, true);
     file1->setOpenAction([this] { run("GO", &frontend::FrontEnd::launch); });
@@ -185,6 +227,21 @@ void Pelox::buildWindowControls() {
     QPushButton* exit =
         addButton(w, twips_, "exit", controls_.exit, {1050, 4785, 900, 285}, PlainBold);
 
+    // "Drive" and "and Directory" read as one caption over the two lists: each half names one
+    tieCaption(w, "Label11", *drive1);
+    tieCaption(w, "Label9", *dir1);
+    tieCaption(w, "Label10", *file1);
+    describe(*drive1, nullptr, "The drive whose folders the list below shows");
+    describe(*dir1, "Directory", "The folders of the drive; Enter opens the highlighted one");
+    describe(
+        *file1, "Rom Name",
+        "The files of the open folder that the emulator takes; Enter starts the highlighted one");
+    describe(*text1, "Emulator", "The model file of the current emulator");
+    describe(*modLeft, "Previous emulator", nullptr);
+    describe(*modRight, "Next emulator", nullptr);
+    describe(*go, nullptr, "Starts the emulator on the chosen ROM with the ticked options");
+    describe(*exit, nullptr, "Saves the settings and ends Pelox");
+
     buildDirectories(
         *addFrame(w, twips_, *drag_, "Directories", "Directory Config", {2010, 4050, 2700, 1320}));
     buildOptionFrame(
@@ -197,6 +254,9 @@ void Pelox::buildWindowControls() {
             [this] { run("ModRight", &FrontEnd::nextEmulator); });
     connect(go, &QPushButton::clicked, this, [this] { run("GO", &FrontEnd::launch); });
     connect(exit, &QPushButton::clicked, this, [this] { run("exit", &FrontEnd::saveAndEnd); });
+
+    orderTabs(*this);
+    new FocusMark(*this);
 }
 
 void Pelox::buildDirectories(QWidget& frame) {
@@ -211,6 +271,10 @@ void Pelox::buildDirectories(QWidget& frame) {
     auto* text4 = placed(new TextBoxView(controls_.Text4, &frame), "Text4", twips_,
                          {30, 945, 2625, 315}, Fixed);
     setColours(*text4, Black, Yellow);
+    tieCaption(frame, "Label17", *text3);
+    tieCaption(frame, "Label18", *text4);
+    describe(*text3, nullptr, "Where the launcher keeps its log; not stored");
+    describe(*text4, nullptr, "The folder of the emulator's program");
 }
 
 void Pelox::buildOptionFrame(QWidget& frame) {
@@ -226,6 +290,7 @@ void Pelox::buildOptionFrame(QWidget& frame) {
             placed(new ListBoxView(controls_.List1[static_cast<std::size_t>(k)], &frame),
                    ("List1_" + number).c_str(), twips_, {240, 480 + 480 * row, 2295, 255}, Plain);
         setColours(*list, Black, Green);
+        list->nameAfter(controls_.Check1[static_cast<std::size_t>(k)], *check);
     }
     addLabels(frame, twips_, *drag_,
               {
@@ -249,6 +314,8 @@ void Pelox::buildOptionFrame(QWidget& frame) {
                                   {1455, 4440, 975, 315}, PlainBold);
     addListing<FileListView>(frame, twips_, "File3", controls_.File3, {2625, 2025, 135, 255}, Plain,
                              false);
+    describe(*previous, "Previous options page", nullptr);
+    describe(*next, "Next options page", nullptr);
 
     using frontend::FrontEnd;
     connect(previous, &QPushButton::clicked, this,

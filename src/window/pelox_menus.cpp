@@ -32,6 +32,14 @@ void Pelox::buildMenus() {
     emulator->addSeparator()->setObjectName(QStringLiteral("mnuEMUSep"));
     item(*emulator, "mnuEMUNext", "&Next", "Ctrl+N", &frontend::FrontEnd::nextEmulator);
     item(*emulator, "mnuEMUPrev", "&Previous", "Ctrl+P", &frontend::FrontEnd::previousEmulator);
+
+    // The captions carry no access keys, so F10 opens the menus, as on most desktops.
+    auto* openMenus = new QAction(this);
+    openMenus->setObjectName(QStringLiteral("openMenus"));
+    openMenus->setShortcut(Qt::Key_F10);
+    addAction(openMenus);
+    connect(openMenus, &QAction::triggered, this,
+            [this, file] { menuBar_->setActiveAction(file->menuAction()); });
 }
 
 } // namespace pelox::window

@@ -1,5 +1,6 @@
 #include "window/pelox_window.h"
 
+#include "window/accessibility.h"
 #include "window/artwork.h"
 #include "window/byte_text.h"
 #include "window/folder_watch.h"
@@ -21,6 +22,7 @@ Pelox::Pelox()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), frontEnd_(controls_, *this),
       twips_(logicalDpiX(), logicalDpiY()), client_(new QWidget(this)),
       menuBar_(new QMenuBar(this)), drag_(new WindowDrag(*this)) {
+    installAccessibility(); // before a reader asks for any of the controls
     setObjectName(QStringLiteral("Pelox"));
     setWindowTitle(QStringLiteral("Pelox 95"));
     setWindowIcon(peloxIcon());

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QAbstractButton;
+class QKeyEvent;
+
+namespace pelox::window {
+
+// Enter on the main keys or on the keypad, with no other modifier.
+bool isEnter(const QKeyEvent& event);
+
+// Enter on a focused button clicks it, as Space does.
+void clickOnEnter(QAbstractButton& button);
+
+// The mark around the control that has the keyboard focus in window: yellow inside a black
+// edge, so it shows on the black lists as on the grey face of a button. It is drawn over the
+// control, not around it, as neighbouring controls touch.
+class FocusMark : public QWidget {
+public:
+    explicit FocusMark(QWidget& window);
+
+    QWidget* marked() const { return target_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void markFocus(QWidget* focused);
+    void place();
+
+    QWidget& window_;
+    QPointer<QWidget> target_;
+};
+
+} // namespace pelox::window
