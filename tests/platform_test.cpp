@@ -566,8 +566,15 @@ TEST(StartDetached, StartsTheProgramAloneInItsFolder) {
         EXPECT_EQ(openDescriptors(), descriptors + 1) << name << ": the report channel alone";
         ASSERT_TRUE(appears(program + ".out")) << name;
         std::string said; // the program ends saying nothing: the channel ends empty
-        for (int tries = 0; !readReport(channel, said) && tries < 500; ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        bool ended = false;
+        for (int tries = 0; !ended && tries < 500; ++tries) {
+            const ReportRead read = readReport(channel);
+            said += read.text;
+            ended = read.ended;
+            if (!ended)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(ended) << name;
         EXPECT_EQ(said, "") << name;
         EXPECT_EQ(openDescriptors(), descriptors) << name;
         std::istringstream seen(readFile(program + ".out"));
