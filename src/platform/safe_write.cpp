@@ -57,7 +57,7 @@ void cannotWrite(const std::string& path, const std::string& why) {
 std::string freshName(const std::string& path, const std::string& target) {
     try {
         return temporaryNameBeside(target);
-    } catch (const std::exception& error) { // no source of random numbers: no name is safe
+    } catch (const std::exception& error) { // no random source (or memory): no name is safe
         cannotWrite(path, error.what());
     }
 }
