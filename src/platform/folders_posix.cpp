@@ -1,4 +1,5 @@
 #include "platform/folders.h"
+
 #include "platform/internal.h"
 #include "platform/platform_error.h"
 

@@ -1,6 +1,7 @@
 // Names go through the standard library's paths, in the system's code page as the program's
 // texts are; the one folder scan is the system's own.
 #include "platform/folders.h"
+
 #include "platform/internal.h"
 #include "platform/platform_error.h"
 #include "platform/windows_reason.h"

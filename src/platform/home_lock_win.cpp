@@ -1,5 +1,6 @@
-#include "platform/folders.h"
 #include "platform/home_lock.h"
+
+#include "platform/folders.h"
 #include "platform/platform_error.h"
 #include "platform/windows_reason.h"
 

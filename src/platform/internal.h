@@ -64,9 +64,9 @@ bool rootCovers(const std::string& root, const std::string& path);
                                 const std::string& why);
 
 // Removes the folders of prefix in parent that makeLinkFolder made more than maxAgeSeconds ago;
-// standIn is the type of the one entry it puts in each.
+// standInType is the type of the one entry it puts in each.
 void removeStaleLinkFolders(const std::string& parent, const std::string& prefix,
-                            long maxAgeSeconds, std::filesystem::file_type standIn);
+                            long maxAgeSeconds, std::filesystem::file_type standInType);
 
 // --- safe write
 

@@ -1,6 +1,7 @@
+#include "platform/private_files.h"
+
 #include "platform/folders.h"
 #include "platform/internal.h"
-#include "platform/private_files.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,8 @@
 // The user's own temporary folder is private to the user by its access rights.
+#include "platform/private_files.h"
+
 #include "platform/folders.h"
 #include "platform/internal.h"
-#include "platform/private_files.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,8 @@
+#include "platform/process.h"
+
 #include "platform/folders.h"
 #include "platform/internal.h"
 #include "platform/platform_error.h"
-#include "platform/process.h"
 #include "platform/report_channel.h"
 
 #include <cerrno>

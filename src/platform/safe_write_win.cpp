@@ -1,7 +1,8 @@
+#include "platform/safe_write.h"
+
 #include "platform/folders.h"
 #include "platform/internal.h"
 #include "platform/platform_error.h"
-#include "platform/safe_write.h"
 #include "platform/windows_reason.h"
 
 #include <algorithm>

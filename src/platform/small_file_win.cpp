@@ -1,5 +1,6 @@
-#include "platform/internal.h"
 #include "platform/small_file.h"
+
+#include "platform/internal.h"
 
 #include <cerrno>
 #include <cstring>

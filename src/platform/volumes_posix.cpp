@@ -1,5 +1,6 @@
-#include "platform/internal.h"
 #include "platform/volumes.h"
+
+#include "platform/internal.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,7 @@
+#include "platform/volumes.h"
+
 #include "platform/internal.h"
 #include "platform/names.h"
-#include "platform/volumes.h"
 
 #include <string_view>
 #include <windows.h>
