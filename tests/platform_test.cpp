@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -108,9 +109,45 @@ TEST(Folders, FindsANameWithoutRegardToCase) {
     EXPECT_EQ(findNameNoCase(folder.path(), "pelox.ini"), "PELOX.INI");
     EXPECT_EQ(findNameNoCase(folder.path(), "exact.pxc"), "exact.pxc");
     EXPECT_EQ(findNameNoCase(folder.path(), "none"), std::nullopt);
+    // asked for by name, a hidden entry is found like any other
+    folder.write(".Hidden.ini", "");
+    EXPECT_EQ(findNameNoCase(folder.path(), ".hidden.INI"), ".Hidden.ini");
+    EXPECT_EQ(findNameNoCase(folder / "missing", "pelox.ini"), std::nullopt);
 }
 
 #ifndef _WIN32 // the same on Windows: platform_windows_test.cpp
+
+// The scan's own answer for each kind of entry, links followed: the one isFile and isFolder give.
+TEST(Folders, AScanSeesEachEntryAsIsFileAndIsFolderDo) {
+    TempFolder folder;
+    folder.write("game.rom", "");
+    folder.write(".hidden", "");
+    folder.makeFolder("roms");
+    std::filesystem::create_symlink(folder / "game.rom", folder / "link.rom");
+    std::filesystem::create_directory_symlink(folder / "roms", folder / "linked");
+    std::filesystem::create_symlink(folder / "none", folder / "gone.rom");
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    struct Kind {
+        bool file, folder;
+    };
+    const std::map<std::string, Kind> expected = {
+        {"game.rom", {true, false}}, {"roms", {false, true}},      {"link.rom", {true, false}},
+        {"linked", {false, true}},   {"gone.rom", {false, false}}, {"pipe", {false, false}},
+    };
+    std::map<std::string, Kind> seen;
+    scanFolder(folder.path(), [&](const FolderEntry& entry) {
+        seen[std::string(entry.name())] = {entry.isFile(), entry.isFolder()};
+    });
+    ASSERT_EQ(seen.size(), expected.size());
+    for (const auto& [name, kind] : expected) {
+        ASSERT_TRUE(seen.count(name)) << name;
+        EXPECT_EQ(seen[name].file, kind.file) << name;
+        EXPECT_EQ(seen[name].folder, kind.folder) << name;
+        EXPECT_EQ(isFile(folder / name), kind.file) << name;
+        EXPECT_EQ(isFolder(folder / name), kind.folder) << name;
+    }
+    EXPECT_THROW(scanFolder(folder / "missing", [](const FolderEntry&) {}), PlatformError);
+}
 
 TEST(Folders, PathsAndTheirParts) {
     EXPECT_EQ(joinPath("/", "x"), "/x");
@@ -541,6 +578,33 @@ bool noChildLeft() {
 
 } // namespace
 
+// Each read gives what has arrived since the one before, without waiting; the last one, the rest
+// and the end.
+TEST(ReportChannel, EachReadGivesWhatHasArrivedUntilTheEnd) {
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    ASSERT_EQ(fcntl(fds[0], F_SETFL, O_NONBLOCK), 0);
+    ASSERT_EQ(setenv(ReportChannelVariable, std::to_string(fds[1]).c_str(), 1), 0);
+    int channel = takeReportChannel();
+    EXPECT_EQ(channel, fds[1]);
+    EXPECT_EQ(std::getenv(ReportChannelVariable), nullptr);
+
+    ReportRead read = readReport(fds[0]);
+    EXPECT_EQ(read.text, "");
+    EXPECT_FALSE(read.ended);
+    ASSERT_EQ(write(channel, "no ROM ", 7), 7);
+    read = readReport(fds[0]);
+    EXPECT_EQ(read.text, "no ROM ");
+    EXPECT_FALSE(read.ended);
+    const std::string rest = "found: " + std::string(10000, 'x'); // more than one read's buffer
+    sendReport(channel, rest);
+    EXPECT_EQ(channel, -1);
+    read = readReport(fds[0]);
+    EXPECT_EQ(read.text, rest);
+    EXPECT_TRUE(read.ended);
+    EXPECT_EQ(fcntl(fds[0], F_GETFD), -1) << "the ended channel is closed";
+}
+
 TEST(StartDetached, StartsTheProgramAloneInItsFolder) {
     TempFolder folder;
     const std::string work = folder.makeFolder("work folder");
@@ -566,8 +630,15 @@ TEST(StartDetached, StartsTheProgramAloneInItsFolder) {
         EXPECT_EQ(openDescriptors(), descriptors + 1) << name << ": the report channel alone";
         ASSERT_TRUE(appears(program + ".out")) << name;
         std::string said; // the program ends saying nothing: the channel ends empty
-        for (int tries = 0; !readReport(channel, said) && tries < 500; ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        bool ended = false;
+        for (int tries = 0; !ended && tries < 500; ++tries) {
+            const ReportRead read = readReport(channel);
+            said += read.text;
+            ended = read.ended;
+            if (!ended)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(ended) << name;
         EXPECT_EQ(said, "") << name;
         EXPECT_EQ(openDescriptors(), descriptors) << name;
         std::istringstream seen(readFile(program + ".out"));

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 using namespace pelox::platform;
 using pelox::test::readFile;
@@ -91,6 +92,44 @@ TEST(WindowsFolders, NamesIgnoreCase) {
               (std::vector<std::string>{"Great Adventure.ROM"}));
     // a folder named in another case is the same folder, as the system gives it back
     EXPECT_TRUE(equalsNoCase(canonicalFolder(folder / "ROMS"), folder / "Roms"));
+}
+
+// Every listing takes a link as what it leads to, and one that leads nowhere as neither file nor
+// folder, as isFile and isFolder do.
+TEST(WindowsFolders, EveryListingTakesALinkAsWhatItLeadsTo) {
+    TempFolder folder;
+    folder.write("game.rom", "");
+    folder.makeFolder("roms");
+    // Wine says yes and makes nothing: a link counts once the system lists it as one
+    const auto link = [&](const char* name, const char* target, DWORD kind) {
+        const std::wstring from = std::filesystem::path(folder / name).wstring();
+        const std::wstring to = std::filesystem::path(folder / target).wstring();
+        CreateSymbolicLinkW(from.c_str(), to.c_str(),
+                            kind | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+        const DWORD attributes = GetFileAttributesW(from.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES &&
+               (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    };
+    if (!link("link.rom", "game.rom", 0) || !link("linked", "roms", SYMBOLIC_LINK_FLAG_DIRECTORY) ||
+        !link("gone.rom", "none.rom", 0))
+        GTEST_SKIP() << "no links here without a privilege";
+
+    const Pattern roms("*.rom");
+    EXPECT_EQ(listFiles(folder.path(), roms), (std::vector<std::string>{"game.rom", "link.rom"}));
+    EXPECT_EQ(listSubfolders(folder.path()), (std::vector<std::string>{"linked", "roms"}));
+    const FolderListing both = listFolder(folder.path(), roms);
+    EXPECT_EQ(both.files, listFiles(folder.path(), roms));
+    EXPECT_EQ(both.subfolders, listSubfolders(folder.path()));
+    std::vector<std::string> seen;
+    scanFolder(folder.path(), [&](const FolderEntry& entry) {
+        const std::string path = folder / std::string(entry.name());
+        EXPECT_EQ(entry.isFile(), isFile(path)) << path;
+        EXPECT_EQ(entry.isFolder(), isFolder(path)) << path;
+        seen.emplace_back(entry.name());
+    });
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"game.rom", "gone.rom", "link.rom", "linked", "roms"}));
 }
 
 TEST(WindowsSafeWrite, ReplacesAnExistingFileWhole) {

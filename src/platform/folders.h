@@ -34,7 +34,8 @@ std::string currentFolder();
 void changeFolder(const std::string& path); // throws PlatformError
 
 // One directory scan each, sorted by name without regard to case. Hidden entries (names
-// starting with ".") are left out. Throw PlatformError when the folder cannot be read.
+// starting with ".") are left out. Throw PlatformError when the folder cannot be read or its
+// listing cannot be held in memory.
 std::vector<std::string> listFiles(const std::string& folder, const Pattern& pattern);
 std::vector<std::string> listSubfolders(const std::string& folder);
 
@@ -49,28 +50,32 @@ FolderListing listFolder(const std::string& folder, const Pattern& pattern);
 // only when asked, so a caller can skip an entry by name without paying for anything.
 class FolderEntry {
 public:
-    FolderEntry(std::string_view name, const void* native, int folder)
-        : name_(name), native_(native), folder_(folder) {}
+    // What the system's scan knows of the entry; defined beside that scan, made by it alone.
+    struct Native;
+
+    FolderEntry(std::string_view name, const Native& native) : name_(name), native_(&native) {}
 
     std::string_view name() const { return name_; }
-    bool isFile() const;   // links followed, as isFile
-    bool isFolder() const; // links followed, as isFolder
+    bool isFile() const { return kind() == Kind::File; }     // links followed, as isFile
+    bool isFolder() const { return kind() == Kind::Folder; } // links followed, as isFolder
 
 private:
-    int kind() const;
+    enum class Kind { Unknown, File, Folder, Other };
+
+    Kind kind() const;
+    Kind lookUpKind() const; // the system's answer, in folders_<system>.cpp
 
     std::string_view name_;
-    const void* native_; // the system's own record of the entry
-    int folder_;         // where the system needs it, the open folder
-    mutable int kind_ = -1;
+    const Native* native_;
+    mutable Kind kind_ = Kind::Unknown;
 };
 
 // One directory scan, hidden entries left out. Throws PlatformError when the folder cannot be
-// read.
+// read or memory runs out on the way, the visit's own included.
 void scanFolder(const std::string& folder, const std::function<void(const FolderEntry&)>& visit);
 
 // The real name of the entry of folder called name without regard to case, the exact name
-// first; nothing when there is none.
+// first, hidden entries included; nothing when there is none or the folder cannot be read.
 std::optional<std::string> findNameNoCase(const std::string& folder, std::string_view name);
 
 } // namespace pelox::platform

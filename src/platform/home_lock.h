@@ -15,7 +15,7 @@ public:
     // Never waits. Throws PlatformError when the folder cannot hold a lock (read-only, a file
     // system without locks).
     explicit HomeLock(const std::string& folder);
-    ~HomeLock();
+    ~HomeLock() { release(); }
     HomeLock(const HomeLock&) = delete;
     HomeLock& operator=(const HomeLock&) = delete;
 

@@ -15,8 +15,7 @@ void reportLine(std::string_view program, std::string_view line) noexcept {
                 c = ' ';
         }
         std::cerr << text << '\n' << std::flush;
-    } catch (...) {
-        // standard error is all there is to report on
+    } catch (...) { // a report that fails has nowhere else to go: the caller goes on
     }
 }
 

@@ -17,8 +17,14 @@ int takeReportChannel();
 // Sends text and closes the channel; a channel nobody reads any more is no error.
 void sendReport(int& channel, std::string_view text) noexcept;
 
-// The front end's end, which never blocks: appends what has arrived to text; true once the
-// channel has ended (then it is closed).
-bool readReport(int channel, std::string& text);
+// What one read of the front end's end found: the text that has arrived since the last read, and
+// whether the channel has ended (then it is closed).
+struct ReportRead {
+    std::string text;
+    bool ended = false;
+};
+
+// The front end's end, which never blocks.
+ReportRead readReport(int channel);
 
 } // namespace pelox::platform

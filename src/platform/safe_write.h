@@ -14,7 +14,7 @@ void checkReplaceable(const std::string& path);
 // Puts content in place of the file at path (creating it when missing). Throws PlatformError and
 // leaves the old file untouched when any step fails. Once it is in place, the temporary files
 // that earlier writes of the same file left behind when cut off (a crash, a power cut) and that
-// are more than a minute old are removed.
+// are more than an hour old are removed.
 void replaceFile(const std::string& path, std::string_view content);
 
 } // namespace pelox::platform

@@ -6,7 +6,8 @@
 namespace pelox::platform {
 
 // The volumes the drive list offers, by their root folder: the drive roots where there are drive
-// letters, else the mounted file systems that hold user files, "/" first.
+// letters, else the mounted file systems that hold user files, "/" first. Throws PlatformError
+// only when the list cannot be held in memory.
 std::vector<std::string> mountedVolumes();
 
 // The volume of the list whose root is the longest prefix of path (compared without regard to

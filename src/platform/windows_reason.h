@@ -1,6 +1,6 @@
 #pragma once
 
-#ifdef _WIN32
+// Windows only: for the *_win.cpp files.
 #include <string>
 #include <windows.h>
 
@@ -21,4 +21,3 @@ inline std::string windowsReason(DWORD code) {
 }
 
 } // namespace pelox::platform
-#endif

@@ -12,7 +12,9 @@ void watchReportChannel(QObject& parent, int channel, std::function<void(std::st
     auto said = std::make_shared<std::string>();
     QObject::connect(notifier, &QSocketNotifier::activated, notifier,
                      [notifier, channel, said, told = std::move(told)] {
-                         if (!platform::readReport(channel, *said))
+                         const platform::ReportRead read = platform::readReport(channel);
+                         *said += read.text;
+                         if (!read.ended)
                              return;
                          notifier->setEnabled(false);
                          notifier->deleteLater();

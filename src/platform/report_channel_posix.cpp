@@ -3,15 +3,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-
-#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 namespace pelox::platform {
-
-#ifndef _WIN32
 
 int takeReportChannel() {
     const char* value = std::getenv(ReportChannelVariable);
@@ -45,37 +40,23 @@ void sendReport(int& channel, std::string_view text) noexcept {
     channel = -1;
 }
 
-bool readReport(int channel, std::string& text) {
+ReportRead readReport(int channel) {
+    ReportRead report;
     char buffer[4096];
     for (;;) {
         const ssize_t got = read(channel, buffer, sizeof buffer);
         if (got > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
+            report.text.append(buffer, static_cast<std::size_t>(got));
             continue;
         }
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return false;
+            return report;
         close(channel); // the end, or a channel that cannot be read any more
-        return true;
+        report.ended = true;
+        return report;
     }
 }
-
-#else // no channel: the launcher's window shows what went wrong
-
-int takeReportChannel() {
-    return -1;
-}
-
-void sendReport(int& channel, std::string_view) noexcept {
-    channel = -1;
-}
-
-bool readReport(int, std::string&) {
-    return true;
-}
-
-#endif
 
 } // namespace pelox::platform

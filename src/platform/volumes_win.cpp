@@ -1,0 +1,38 @@
+#include "platform/volumes.h"
+
+#include "platform/internal.h"
+#include "platform/names.h"
+
+#include <string_view>
+#include <windows.h>
+
+namespace pelox::platform {
+
+std::vector<std::string> volumeRoots() {
+    std::vector<std::string> roots;
+    char buffer[512] = {};
+    const DWORD length = GetLogicalDriveStringsA(sizeof buffer - 1, buffer);
+    // An empty card reader or disc drive must not ask the user to insert a disk.
+    DWORD previousMode = 0;
+    const bool quiet = SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previousMode);
+    for (const char* root = buffer; length > 0 && length < sizeof buffer && *root;
+         root += std::char_traits<char>::length(root) + 1) {
+        const UINT type = GetDriveTypeA(root);
+        if (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN)
+            continue;
+        if (GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0))
+            roots.emplace_back(root);
+    }
+    if (quiet)
+        SetThreadErrorMode(previousMode, nullptr);
+    return roots;
+}
+
+bool rootCovers(const std::string& root, const std::string& path) {
+    // a bare drive ("C:") is what driveTextOf gives: the root without its backslash
+    if (root.ends_with('\\') && path.size() + 1 == root.size())
+        return equalsNoCase(path, std::string_view(root).substr(0, path.size()));
+    return path.size() >= root.size() && equalsNoCase(path.substr(0, root.size()), root);
+}
+
+} // namespace pelox::platform
