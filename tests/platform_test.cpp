@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -58,6 +59,11 @@ TEST(Pattern, MatchesWithoutRegardToCase) {
         {"*a*b*c*", "xxaxxbxxcxx", true},
         {"*a*b*c*", "xxaxxcxxbxx", false},
         {"", "anything", false},
+        {"*.ROM", ".rom", true},
+        {"*.ROM", "rom", false},
+        {"*.ROM", "game.r\xCFm", false}, // only ASCII letters fold
+        {"* .zip", "A .ZIP", true},
+        {"*", "", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Pattern(c.pattern).matches(c.name), c.matches) << c.pattern << " " << c.name;
@@ -70,6 +76,62 @@ TEST(Names, CaseRulesAndNameOrder) {
     EXPECT_TRUE(lessNoCase("A.mdl", "b.MDL"));
     EXPECT_FALSE(lessNoCase("b.MDL", "A.mdl"));
     EXPECT_TRUE(lessNoCase("AB", "ab")); // a fixed order for names that differ only in case
+}
+
+namespace {
+
+// The rule as it reads: lower-case bytes compared as unsigned, a shorter name first, then the
+// raw bytes.
+bool plainLess(const std::string& a, const std::string& b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(lowerAscii(a[i]));
+        const auto y = static_cast<unsigned char>(lowerAscii(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// Names that share long runs and differ near every eighth byte: the letters and their
+// neighbours ("@", "[", "`", "{"), bytes above 127 that mask to letters, a NUL, in both cases.
+std::vector<std::string> nearNames(unsigned seed, std::size_t count) {
+    std::mt19937 random(seed);
+    const std::string letters = std::string("aAzZ@[`{ .~9") + "\xC1\xDA\xE1\xFF" + '\0';
+    const std::vector<std::string> starts = {
+        "", "Game Title ", "GAME TITLE 1", "game title 12", "Zelda", "zELDA adventure"};
+    std::vector<std::string> names;
+    while (names.size() < count) {
+        std::string name = starts[random() % starts.size()];
+        for (unsigned n = random() % 20; n > 0; --n)
+            name += letters[random() % letters.size()];
+        names.push_back(name);
+        if (random() % 4 == 0) // a twin that differs only in case, or only in its length
+            names.push_back(random() % 2 ? toUpper(name) : name + letters[random() % 4]);
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(Names, TheFastComparisonsAndSortKeepTheRule) {
+    for (const unsigned seed : {1U, 2U, 3U}) {
+        const std::vector<std::string> names = nearNames(seed, 3000);
+        for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+            const std::string& a = names[i];
+            const std::string& b = names[i + 1];
+            ASSERT_EQ(lessNoCase(a, b), plainLess(a, b)) << a << " | " << b;
+            ASSERT_EQ(lessNoCase(b, a), plainLess(b, a)) << a << " | " << b;
+            ASSERT_EQ(equalsNoCase(a, b), toLower(a) == toLower(b)) << a << " | " << b;
+        }
+        for (const std::size_t size : {names.size(), std::size_t{20}}) {
+            std::vector<std::string> sorted(names.begin(), names.begin() + size);
+            std::vector<std::string> expected = sorted;
+            std::sort(expected.begin(), expected.end(), plainLess);
+            sortByName(sorted);
+            EXPECT_EQ(sorted, expected) << seed << " " << size;
+        }
+    }
 }
 
 TEST(Folders, ListsFilesAndSubfoldersInNameOrder) {
