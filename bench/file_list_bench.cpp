@@ -133,6 +133,9 @@ BENCHMARK(FileListRefresh)->Unit(benchmark::kMillisecond);
 class QuietHost : public pelox::frontend::Host {
 public:
     void tellUser(const std::string&) override {}
+    ChangedFileAnswer askAboutChangedFile(const std::string&) override {
+        return ChangedFileAnswer::Keep;
+    }
     void watchLaunch(int) override {}
     void endProgram() override {}
 };

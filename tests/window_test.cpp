@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 #include <chrono>
 #include <cmath>
@@ -885,6 +886,104 @@ TEST_F(WindowTest, EndingSavesOnceAndClosingSavesTwice) {
         EXPECT_EQ(counter.writes("pelox.ini"), c.afterwards);
         EXPECT_EQ(counter.writes("a.pxc"), c.afterwards);
     }
+}
+
+// Answers each question the window asks, from inside its wait for the answer.
+class Answerer {
+public:
+    explicit Answerer(std::function<void(QMessageBox&)> answer) : answer_(std::move(answer)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->objectName() != QStringLiteral("question"))
+                return;
+            texts.push_back(box->text().toStdString() + " " + box->informativeText().toStdString());
+            answer_(*box);
+        });
+        timer_.start(10);
+    }
+
+    std::vector<std::string> texts; // of each question, in order
+
+private:
+    std::function<void(QMessageBox&)> answer_;
+    QTimer timer_;
+};
+
+void pressButton(QMessageBox& box, const char* name) {
+    click(*box.findChild<QPushButton*>(QString::fromLatin1(name)));
+}
+
+// a.pxc written by another program while the window runs: Exit asks, and each answer does what
+// it says; the program ends once it is answered.
+TEST_F(WindowTest, ExitAsksAboutASettingsFileChangedBehindIt) {
+    struct Case {
+        const char* answer;
+        std::function<void(QMessageBox&)> give;
+        bool savedOver;
+    };
+    const std::vector<Case> cases = {
+        {"save over it", [](QMessageBox& box) { pressButton(box, "saveOver"); }, true},
+        {"keep the file", [](QMessageBox& box) { pressButton(box, "keep"); }, false},
+        {"Escape", [](QMessageBox& box) { keyClick(box, Qt::Key_Escape); }, false},
+    };
+    writeTwoEmulators();
+    const std::string others = crlf({"**** a.mdl config file ****", "/elsewhere", "/elsewhere"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        home.write("pelox.ini", crlf({"h", "homedir= " + home.path(), " 1 "}));
+        open();
+        window().show();
+        settle();
+        controls().Check1[0].setValue(1);
+        child<QAction>("mnuEMUSave").trigger();
+        const std::string windows = readFile(home / "a.pxc");
+        home.write("a.pxc", others);
+
+        Answerer answerer(c.give);
+        testing::internal::CaptureStderr();
+        click(child("exit"));
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(answerer.texts.size(), 1u);
+        EXPECT_NE(answerer.texts[0].find(home / "a.pxc"), std::string::npos) << answerer.texts[0];
+        EXPECT_FALSE(window().isVisible());
+        EXPECT_EQ(readFile(home / "a.pxc"), c.savedOver ? windows : others);
+        closeWindow();
+        EXPECT_EQ(readFile(home / "a.pxc"), c.savedOver ? windows : others);
+        EXPECT_EQ(answerer.texts.size(), 1u);
+    }
+}
+
+// A close asks once for both of its saves; a close request while the question is open is
+// ignored; once answered, closing ends the program.
+TEST_F(WindowTest, AQuestionHoldsForTheWholeCloseAndACloseWaitsForIt) {
+    writeTwoEmulators();
+    open();
+    window().show();
+    settle();
+    const std::string others = crlf({"**** a.mdl config file ****", "/elsewhere", "/elsewhere"});
+    home.write("a.pxc", others);
+
+    bool shownWhileAsked = false;
+    Answerer answerer([&](QMessageBox& box) {
+        window().close();
+        shownWhileAsked = window().isVisible() && box.isVisible();
+        pressButton(box, "keep");
+    });
+    testing::internal::CaptureStderr();
+    child<QAction>("mnuEMUSave").trigger();
+    EXPECT_EQ(answerer.texts.size(), 1u);
+    EXPECT_TRUE(shownWhileAsked);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(readFile(home / "a.pxc"), others);
+
+    // "keep" left the file unread: the close asks again, once, and then ends
+    window().close();
+    EXPECT_EQ(answerer.texts.size(), 2u);
+    EXPECT_FALSE(window().isVisible());
+    closeWindow();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answerer.texts.size(), 2u);
+    EXPECT_EQ(readFile(home / "a.pxc"), others);
 }
 
 TEST_F(WindowTest, TheBackgroundDragsTheWindow) {

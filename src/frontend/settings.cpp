@@ -61,7 +61,8 @@ void FrontEnd::writeSettings() {
 void FrontEnd::storeSettings(const textfiles::EmulatorSettings& settings,
                              const std::string& keptLines) {
     const std::string path = settingsPath();
-    seen_.checkUnchanged(path);
+    if (!mayWrite(path))
+        return;
     const textfiles::SettingsWriteResult result = textfiles::writeSettingsFile(
         path, state_.currentModelFile(), settings, state_, stored_, keptLines);
     seen_.wrote(path, result.content);

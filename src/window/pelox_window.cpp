@@ -1,5 +1,6 @@
 #include "window/pelox_window.h"
 
+#include "platform/folders.h"
 #include "window/accessibility.h"
 #include "window/artwork.h"
 #include "window/byte_text.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace pelox::window {
 
@@ -50,7 +52,7 @@ Pelox::Pelox()
 Pelox::~Pelox() {
     leaving_ = true;
     if (!ending_)
-        run("save on leaving", &frontend::FrontEnd::saveSettings);
+        run("save on leaving", &frontend::FrontEnd::saveOnClosing);
     delete client_;
     delete menuBar_;
 }
@@ -74,6 +76,42 @@ void Pelox::tellUser(const std::string& message) {
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open(); // no nested event loop: the operation that told it runs on to its end
     });
+}
+
+// The one box that waits: the save cannot go on until it knows. Escape keeps the file, the
+// answer that overwrites nothing.
+frontend::Host::ChangedFileAnswer Pelox::askAboutChangedFile(const std::string& path) {
+    const std::string changed =
+        platform::lastComponent(path) + " was changed by another program since Pelox read it";
+    ChangedFileAnswer answer = ChangedFileAnswer::Keep;
+    if (!leaving_) {
+        guarded("ask about a changed file", [&] {
+            QMessageBox box(QMessageBox::Question, windowTitle(),
+                            textOfBytes(changed + ".\n\nSave the settings of this window over it, "
+                                                  "or keep the file as the other program left "
+                                                  "it?"),
+                            QMessageBox::NoButton, this);
+            box.setObjectName(QStringLiteral("question"));
+            box.setInformativeText(textOfBytes("The file is " + path + "."));
+            QPushButton* over =
+                box.addButton(QStringLiteral("&Save over it"), QMessageBox::AcceptRole);
+            QPushButton* keep =
+                box.addButton(QStringLiteral("&Keep the file"), QMessageBox::RejectRole);
+            over->setObjectName(QStringLiteral("saveOver"));
+            keep->setObjectName(QStringLiteral("keep"));
+            box.setDefaultButton(keep);
+            box.setEscapeButton(keep);
+            asking_ = true;
+            box.exec();
+            asking_ = false;
+            if (box.clickedButton() == over)
+                answer = ChangedFileAnswer::SaveOver;
+        });
+    }
+    asking_ = false;
+    reportLine(changed + (answer == ChangedFileAnswer::SaveOver ? "; saved over it"
+                                                                : "; it is left as it was"));
+    return answer;
 }
 
 void Pelox::watchLaunch(int reportChannel) {
@@ -104,7 +142,11 @@ void Pelox::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    run("save on closing", &frontend::FrontEnd::saveSettings);
+    if (asking_) {
+        event->ignore(); // the question is answered first; that close asks nothing more
+        return;
+    }
+    run("save on closing", &frontend::FrontEnd::saveOnClosing);
     if (shownMessage()) {
         event->ignore(); // the window stays under the box until it is read
         endProgram();

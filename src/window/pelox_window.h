@@ -33,6 +33,7 @@ public:
     FolderWatch& folderWatch() { return *folderWatch_; }
 
     void tellUser(const std::string& message) override;
+    ChangedFileAnswer askAboutChangedFile(const std::string& path) override;
     void watchLaunch(int reportChannel) override;
     void endProgram() override;
 
@@ -56,6 +57,7 @@ private:
     FolderWatch* folderWatch_ = nullptr;
     bool ending_ = false;  // saved and ending: closing must not save again
     bool leaving_ = false; // being destroyed: no box could be read
+    bool asking_ = false;  // a question is open: a close waits for its answer
 };
 
 } // namespace pelox::window
