@@ -164,6 +164,13 @@ TEST(Folders, PathsAndTheirParts) {
     EXPECT_THROW(canonicalFolder(folder / "missing"), PlatformError);
     EXPECT_THROW(canonicalFolder(folder.write("file", "")), PlatformError);
     EXPECT_THROW(canonicalFolder(""), PlatformError);
+
+    // a folder renamed or removed: the nearest one above it still there
+    const std::string deep = folder.makeFolder("real/a/b");
+    EXPECT_EQ(nearestFolder(deep), deep);
+    EXPECT_EQ(nearestFolder(folder / "real/gone/b"), folder / "real");
+    EXPECT_EQ(nearestFolder(folder.write("real/a/file", "")), folder / "real/a");
+    EXPECT_EQ(nearestFolder(""), std::nullopt);
 }
 
 TEST(Volumes, TheRootComesFirstAndTheLongestRootWins) {

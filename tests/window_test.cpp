@@ -840,6 +840,66 @@ TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     EXPECT_EQ(controls().Text1.text(), "aa.mdl");
 }
 
+// The open folder, or a folder above it, renamed, moved or removed: the nearest folder above it
+// that is still there opens, so nothing shows or stores the gone name.
+TEST_F(WindowTest, AnOpenFolderRenamedOrMovedIsFollowedToTheNearestFolderLeft) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& home)> befall;
+        const char* opens; // below the home
+    };
+    namespace fs = std::filesystem;
+    const std::vector<Case> cases = {
+        {"the open folder renamed",
+         [](const std::string& h) { fs::rename(h + "/roms/gb", h + "/roms/gameboy"); }, "roms"},
+        {"a folder above it renamed",
+         [](const std::string& h) { fs::rename(h + "/roms", h + "/games"); }, ""},
+        {"a folder above it moved elsewhere",
+         [](const std::string& h) { fs::rename(h + "/roms", h + "/other/roms"); }, ""},
+        {"a folder above it removed", [](const std::string& h) { fs::remove_all(h + "/roms"); },
+         ""},
+    };
+    writeTwoEmulators();
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* folder : {"games", "roms", "other"})
+            fs::remove_all(home / folder);
+        home.makeFolder("roms/gb");
+        home.makeFolder("other");
+        controls().Dir1.setPath(home / "roms/gb");
+        settle();
+        c.befall(home.path());
+        const std::string opens = *c.opens ? home / c.opens : home.path();
+        ASSERT_TRUE(waitUntil([&] { return controls().Dir1.path() == opens; }))
+            << controls().Dir1.path();
+        EXPECT_EQ(controls().File1.path(), opens);
+    }
+    child<QAction>("mnuEMUSave").trigger();
+    EXPECT_NE(readFile(home / "a.pxc").find("\r\n" + home.path() + "\r\n"), std::string::npos);
+}
+
+#ifndef _WIN32 // permission bits
+// A folder the user may not read lists nothing; once readable again, the next change lists it.
+TEST_F(WindowTest, AFolderMadeUnreadableListsItsFilesAgainOnceReadable) {
+    writeTwoEmulators();
+    home.write("roms/game.rom", "x");
+    open();
+    const test::WithoutOverride asAnyUser;
+    controls().Dir1.setPath(home / "roms");
+    settle();
+    auto& file1 = child<QListView>("File1");
+    ASSERT_EQ(rowsOf(file1), std::vector<std::string>{"game.rom"});
+    std::filesystem::permissions(home / "roms", std::filesystem::perms::owner_write |
+                                                    std::filesystem::perms::owner_exec);
+    home.write("roms/new.rom", "x");
+    ASSERT_TRUE(waitUntil([&] { return rowsOf(file1).empty(); }));
+    std::filesystem::permissions(home / "roms", std::filesystem::perms::owner_all);
+    home.write("roms/newer.rom", "x");
+    EXPECT_TRUE(waitUntil([&] { return rowsOf(file1).size() == 3; })) << rowsOf(file1).size();
+}
+#endif
+
 TEST_F(WindowTest, AListReadAgainDoesNotJumpUnderTheUser) {
     writeTwoEmulators();
     for (int i = 0; i < 200; ++i)

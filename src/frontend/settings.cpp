@@ -42,6 +42,11 @@ void FrontEnd::writeDefaultSettings() {
 }
 
 void FrontEnd::writeSettings() {
+    // a ROM folder renamed or removed since it was opened is not stored under its gone name; one
+    // the load could not open is kept as it was
+    if (!unopenedRomDir_)
+        steps().run("open the folder above the one that went",
+                    [&] { controls::leaveGoneFolder(controls_.Dir1, controls_.File1); });
     textfiles::EmulatorSettings settings;
     settings.EmuDir = controls_.Text4.text();
     settings.RomDir = unopenedRomDir_.value_or(controls_.File1.path());
