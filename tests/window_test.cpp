@@ -1,3 +1,4 @@
+#include "platform/volumes.h"
 #include "support/front_end_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -25,8 +26,10 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,6 +37,12 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#include <sys/mount.h>
+#endif
+#include <unistd.h>
 
 using namespace pelox;
 using controls::Controls;
@@ -880,6 +889,54 @@ TEST_F(WindowTest, AnOpenFolderRenamedOrMovedIsFollowedToTheNearestFolderLeft) {
 }
 
 #ifndef _WIN32 // permission bits
+#ifdef __linux__
+// A volume mounted while the window runs comes into the drive list, and leaves it when unmounted;
+// the folder that went with it gives way to the nearest one left. In a mount namespace of the
+// test's own, so no other program sees the mount.
+TEST_F(WindowTest, TheDriveListFollowsMountsWhileTheWindowRuns) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting needs root";
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+        GTEST_SKIP() << "no mount namespace of our own: " << std::strerror(errno);
+    writeTwoEmulators();
+    const std::string point = home.makeFolder("stick");
+    open();
+    auto& drives = child<QComboBox>("Drive1");
+    const auto items = [&] {
+        std::vector<std::string> shown;
+        for (int i = 0; i < drives.count(); ++i)
+            shown.push_back(drives.itemText(i).toStdString());
+        return shown;
+    };
+    const auto shows = [&](const std::string& root) {
+        const std::vector<std::string> shown = items();
+        return std::find(shown.begin(), shown.end(), root) != shown.end();
+    };
+    ASSERT_FALSE(shows(point));
+    const std::string before = drives.currentText().toStdString();
+
+    ASSERT_EQ(mount("tmpfs", point.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    EXPECT_TRUE(waitUntil([&] { return shows(point); })) << testing::PrintToString(items());
+    EXPECT_EQ(drives.currentText().toStdString(), before); // the current drive stays chosen
+
+    // on the new drive, in a folder of it: the drive goes and the folder with it
+    home.makeFolder("stick/roms");
+    controls().Drive1.setDrive(point);
+    controls().Dir1.setPath(point + "/roms");
+    settle();
+    ASSERT_EQ(drives.currentText().toStdString(), point);
+    ASSERT_EQ(umount2(point.c_str(), MNT_DETACH), 0) << std::strerror(errno);
+    EXPECT_TRUE(waitUntil([&] { return !shows(point); })) << testing::PrintToString(items());
+    EXPECT_TRUE(waitUntil([&] { return controls().Dir1.path() == point; }))
+        << controls().Dir1.path();
+    EXPECT_EQ(controls().File1.path(), point);
+    EXPECT_EQ(drives.currentIndex(), controls().Drive1.listIndex());
+    EXPECT_EQ(controls().Drive1.drive(),
+              controls().Drive1.drives()[static_cast<std::size_t>(
+                  platform::volumeOf(point, controls().Drive1.drives()))]);
+}
+#endif
+
 // A folder the user may not read lists nothing; once readable again, the next change lists it.
 TEST_F(WindowTest, AFolderMadeUnreadableListsItsFilesAgainOnceReadable) {
     writeTwoEmulators();

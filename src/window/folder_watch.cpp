@@ -15,9 +15,8 @@ constexpr int AtMostEveryMs = 1000;
 } // namespace
 
 FolderWatch::FolderWatch(controls::FolderList& folders, controls::FileList& files, QObject* parent)
-    : QObject(parent), folders_(folders), files_(files) {
-    gather_.setSingleShot(true);
-    connect(&gather_, &QTimer::timeout, this, &FolderWatch::gathered);
+    : QObject(parent), folders_(folders), files_(files),
+      gather_(GatherMs, AtMostEveryMs, [this] { gathered(); }) {
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderWatch::changed);
     folders_.change.connect([this] { follow(); });
     files_.pathChange.connect([this] { follow(); });
@@ -49,17 +48,13 @@ void FolderWatch::changed(const QString& folder) {
     const std::string path = bytesOfText(folder);
     if (path == folders_.path() || path == files_.path())
         listedChanged_ = true;
-    if (gather_.isActive())
-        return;
-    int wait = GatherMs;
-    if (sinceReRead_.isValid())
-        wait = std::max(wait, AtMostEveryMs - static_cast<int>(sinceReRead_.elapsed()));
-    gather_.start(wait);
+    gather_.changed();
 }
 
 // A change above the listed folders costs a look at whether they are still there; the lists are
 // read again only for a change in them, or when their own watch is missing.
 void FolderWatch::gathered() {
+    gather_.handling(); // a folder above that changes all the time costs a look a second
     const QStringList watched = watcher_.directories();
     const bool unwatched = !watched.contains(textOfBytes(folders_.path())) ||
                            !watched.contains(textOfBytes(files_.path()));
@@ -69,8 +64,7 @@ void FolderWatch::gathered() {
 }
 
 void FolderWatch::reReadNow() {
-    gather_.stop();
-    sinceReRead_.start();
+    gather_.handling();
     listedChanged_ = false;
     ++reReads_;
     // the open folder went: the nearest folder above it that is still there opens instead

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "controls/controls.h"
+#include "window/gather.h"
 
-#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QObject>
-#include <QTimer>
 
 namespace pelox::window {
 
@@ -32,8 +31,7 @@ private:
     controls::FolderList& folders_;
     controls::FileList& files_;
     QFileSystemWatcher watcher_;
-    QTimer gather_;
-    QElapsedTimer sinceReRead_;
+    Gather gather_;
     bool listedChanged_ = false; // else only a folder above them changed
     int reReads_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "window/accessibility.h"
 #include "window/artwork.h"
 #include "window/byte_text.h"
+#include "window/drive_watch.h"
 #include "window/folder_watch.h"
 #include "window/launch_watch.h"
 #include "window/look.h"
@@ -43,6 +44,7 @@ Pelox::Pelox()
     drag_->watch(*client_);
     buildWindowControls();
     folderWatch_ = new FolderWatch(controls_.Dir1, controls_.File1, this);
+    driveWatch_ = new DriveWatch(controls_.Drive1, controls_.Dir1, controls_.File1, this);
 
     move(twips_.point(1275, 1710));
     setFixedSize(client.width(), menuHeight + client.height());
