@@ -54,6 +54,14 @@ const Example Examples[] = {
      8, "Frame skip", 2, 5, "-1", {}},
     {"Stella.mdl", "*.A26;*.BIN;*.ROM;*.ZIP", "STELLA", 0,
      8, "Vertical sync", 5, 5, "-tv.filter 0", {}},
+    {"Nestopia.mdl", "*.NES;*.FDS;*.UNF;*.NSF;*.ZIP;*.7Z", "NESTOPIA", 0,
+     7, "Sprite limit", 3, 6, "-l 0", {}},
+    {"Hatari.mdl", "*.ST;*.MSA;*.DIM;*.STX;*.ZIP;*.GZ;*.PRG;*.TOS;*.TTP", "HATARI", 0,
+     13, "Quit without asking", 3, 6, "--machine st", {}},
+    {"FS-UAE.mdl", "*.ADF;*.DMS", "FS-UAE", 0,
+     12, "Keyboard joystick", 1, 7, "--amiga_model=A500", {}},
+    {"DeSmuME.mdl", "*.NDS", "DESMUME", 0,
+     9, "No joystick", 4, 6, "--fwlang=1", {}},
 };
 // clang-format on
 

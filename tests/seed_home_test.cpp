@@ -3,10 +3,20 @@
 #include "support/run_program.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace pelox;
 
 namespace {
+
+// The example model files, every one of which a new home holds.
+int exampleModels() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(PELOX_EXAMPLES_DIR))
+        count += entry.path().extension() == ".mdl" ? 1 : 0;
+    return count;
+}
 
 class SeedHome : public test::FrontEndTest {
 protected:
@@ -29,7 +39,7 @@ TEST_F(SeedHome, OpensDosBoxOnTheDemoWithItsSettingsReadInFull) {
     EXPECT_EQ(controls().File2.path(), seeded);
     EXPECT_EQ(controls().File1.path(), seeded + "/demo");
     EXPECT_EQ(controls().File1.names(), (std::vector<std::string>{"HELLO.BAT", "WAIT.COM"}));
-    EXPECT_EQ(state().EmuCount, 6);
+    EXPECT_EQ(state().EmuCount, exampleModels());
 }
 
 TEST_F(SeedHome, AnyFolderNameIsWrittenSoThatItReadsBackWhole) {
