@@ -62,6 +62,12 @@ const Example Examples[] = {
      12, "Keyboard joystick", 1, 7, "--amiga_model=A500", {}},
     {"DeSmuME.mdl", "*.NDS", "DESMUME", 0,
      9, "No joystick", 4, 6, "--fwlang=1", {}},
+    {"Mupen64Plus.mdl", "*.Z64;*.N64;*.V64", "MUPEN64PLUS", 0,
+     7, "No speed limit", 2, 5, "--resolution 640x480", {}},
+    {"Dolphin.mdl", "*.ISO;*.GCM;*.GCZ;*.RVZ;*.WIA;*.TGC;*.WAD;*.DOL;*.ELF", "DOLPHIN-EMU", 0,
+     10, "Confirm on stop", 4, 4, "-C GFX.Settings.InternalResolution=1", {}},
+    {"openMSX.mdl", "*.ROM;*.MX1;*.MX2;*.RI;*.DSK;*.DI1;*.DI2;*.DMK;*.XSA;*.CAS;*.WAV;*.ZIP;*.GZ",
+     "OPENMSX", 0, 6, "Speed", 1, 9, "-machine C-BIOS_MSX2+", {}},
 };
 // clang-format on
 
