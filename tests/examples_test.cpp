@@ -68,6 +68,10 @@ const Example Examples[] = {
      10, "Confirm on stop", 4, 4, "-C GFX.Settings.InternalResolution=1", {}},
     {"openMSX.mdl", "*.ROM;*.MX1;*.MX2;*.RI;*.DSK;*.DI1;*.DI2;*.DMK;*.XSA;*.CAS;*.WAV;*.ZIP;*.GZ",
      "OPENMSX", 0, 6, "Speed", 1, 9, "-machine C-BIOS_MSX2+", {}},
+    {"Gngb.mdl", "*.GB;*.GBC;*.SGB;*.ZIP;*.GZ", "GNGB", 0,
+     9, "Show the frame rate", 4, 5, "--filter=0", {}},
+    {"Fuse.mdl", "*.Z80;*.SNA;*.SZX;*.TAP;*.TZX;*.PZX;*.RZX;*.DSK;*.TRD;*.SCL;*.ZIP", "FUSE", 0,
+     8, "Keyboard", 3, 12, "--machine 48", {}},
 };
 // clang-format on
 
