@@ -141,21 +141,30 @@ TEST_F(ChangedFiles, EverySavePathAsksOnceAFileForAChangeAndForNothingElse) {
     }
 }
 
-// "Keep" leaves the file unread: the next user action asks again, and "save over" then ends it.
+// "Keep" leaves the file unread: the next user action asks again, whichever path it saves by,
+// and "save over" then ends it.
 TEST_F(ChangedFiles, AfterKeepTheNextSaveAsksAgain) {
+    const std::string settings = home / "Hand Held.pxc";
+    for (const SavePath& path : savePaths) {
+        SCOPED_TRACE(path.name);
+        start(home.path());
+        home.write("Hand Held.pxc", othersSettings());
+        host.answer = Answer::Keep;
+        frontEnd().saveSettings();
+        path.save(frontEnd());
+        EXPECT_EQ(host.asked, std::vector<std::string>(2, settings));
+        EXPECT_EQ(readFile(settings), othersSettings());
+    }
+
     start(home.path());
     home.write("Hand Held.pxc", othersSettings());
     host.answer = Answer::Keep;
     frontEnd().saveSettings();
-    frontEnd().saveSettings();
-    EXPECT_EQ(host.asked, std::vector<std::string>(2, home / "Hand Held.pxc"));
-    EXPECT_EQ(readFile(home / "Hand Held.pxc"), othersSettings());
-
     host.answer = Answer::SaveOver;
     frontEnd().saveSettings();
     frontEnd().saveSettings();
-    EXPECT_EQ(host.asked.size(), 3u);
-    EXPECT_EQ(readFile(home / "Hand Held.pxc"), windowsSettings(home.path()));
+    EXPECT_EQ(host.asked.size(), 2u);
+    EXPECT_EQ(readFile(settings), windowsSettings(home.path()));
 }
 
 // The answer acts on the file as it is when it comes, says what it could not do, and never
