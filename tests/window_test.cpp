@@ -1,8 +1,11 @@
+#include "platform/texts.h"
 #include "support/front_end_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "support/widget_input.h"
+#ifndef _WIN32
 #include "support/write_counter.h"
+#endif
 #include "window/folder_watch.h"
 #include "window/pelox_window.h"
 
@@ -543,9 +546,11 @@ TEST_F(WindowTest, FolderListShowsTheTreeAndOpensOnDoubleClick) {
     open();
     auto& dir1 = child<QListView>("Dir1");
     const std::vector<std::string> chain = [&] {
-        std::vector<std::string> names;
-        for (const auto& part : std::filesystem::path(home.path()))
-            names.push_back(part == "/" ? "/" : part.string());
+        // the root whole ("/", or "C:\\" with its drive), then each folder below it
+        const std::filesystem::path path(home.path());
+        std::vector<std::string> names{path.root_path().string()};
+        for (const auto& part : path.relative_path())
+            names.push_back(part.string());
         return names;
     }();
     std::vector<std::string> expected = chain;
@@ -640,9 +645,7 @@ TEST_F(WindowTest, ShortcutsReachTheirOperations) {
 TEST_F(WindowTest, GoWritesTheCommandFileForTheClickedRom) {
     writeTwoEmulators();
     home.write("game.rom", "x");
-    const std::string launcher = home.write("vaskit", "#!/bin/sh\nexit 0\n");
-    std::filesystem::permissions(launcher, std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
+    test::copyProgram(RECORD_ARGS_PATH, home / platform::launcherFileName());
     open();
     auto& file1 = child<QListView>("File1");
     click(*file1.viewport(), centreOfRow(file1, 0));
@@ -659,7 +662,7 @@ TEST_F(WindowTest, GoWritesTheCommandFileForTheClickedRom) {
 TEST_F(WindowTest, AFailedLaunchIsToldInAMessageBox) {
     writeTwoEmulators();
     home.write("game.rom", "x");
-    home.write("vaskit", "not a program"); // found, but cannot run
+    home.write(platform::launcherFileName(), "not a program"); // found, but cannot run
     open();
     controls().File1.setListIndex(0);
     testing::internal::CaptureStderr();
@@ -679,7 +682,7 @@ TEST_F(WindowTest, EnterOpensTheHighlightedFolderAndStartsTheHighlightedRom) {
     writeTwoEmulators();
     home.makeFolder("alpha");
     home.write("game.rom", "x");
-    home.write("vaskit", "not a program"); // GO gets as far as its message box
+    home.write(platform::launcherFileName(), "not a program"); // GO gets as far as its message box
     open();
     auto& dir1 = child<QListView>("Dir1");
     click(*dir1.viewport(), centreOfRow(dir1, rowNamed(dir1, "alpha")));
@@ -715,7 +718,7 @@ TEST_F(WindowTest, EnterOpensTheHighlightedFolderAndStartsTheHighlightedRom) {
 TEST_F(WindowTest, ALaunchThatRunsNothingIsToldWithoutBlocking) {
     writeTwoEmulators(); // a.mdl runs "emu", which is nowhere
     home.write("game.rom", "x");
-    test::copyProgram(VASKIT_PATH, home / "vaskit");
+    test::copyProgram(VASKIT_PATH, home / platform::launcherFileName());
     open();
     controls().Text3.setText(home / "tmp");
     controls().File1.setListIndex(0);
@@ -797,7 +800,7 @@ TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     writeTwoEmulators();
     home.write("game.rom", "x");
     home.makeFolder("sub");
-    test::copyProgram(RECORD_ARGS_PATH, home / "vaskit");
+    test::copyProgram(RECORD_ARGS_PATH, home / platform::launcherFileName());
     open();
     const std::string storedA = readFile(home / "a.pxc");
     const std::string storedIni = readFile(home / "pelox.ini");
@@ -814,7 +817,7 @@ TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     ASSERT_TRUE(waitUntil([&] { return rowNamed(dir1, "new folder") >= 0; }));
     click(*file1.viewport(), centreOfRow(file1, rowNamed(file1, "another.rom")));
     click(child("GO"));
-    ASSERT_TRUE(test::waitForFile(home / "vaskit.record"));
+    ASSERT_TRUE(test::waitForFile(home / (platform::launcherFileName() + ".record")));
     EXPECT_NE(readFile(home / "pelox.cmd").find("\r\nanother.rom\r\n"), std::string::npos);
 
     // one removed goes, and nothing stored has changed
@@ -873,14 +876,20 @@ TEST_F(WindowTest, EndingSavesOnceAndClosingSavesTwice) {
         open();
         window().show();
         settle();
+#ifndef _WIN32 // the writes are counted from inotify
         test::WriteCounter counter(home.path());
+#endif
         c.end();
         EXPECT_FALSE(window().isVisible());
+#ifndef _WIN32
         EXPECT_EQ(counter.writes("pelox.ini"), c.whileOpen);
         EXPECT_EQ(counter.writes("a.pxc"), c.whileOpen);
+#endif
         closeWindow();
+#ifndef _WIN32
         EXPECT_EQ(counter.writes("pelox.ini"), c.afterwards);
         EXPECT_EQ(counter.writes("a.pxc"), c.afterwards);
+#endif
     }
 }
 
