@@ -49,6 +49,13 @@ using window::Pelox;
 
 namespace {
 
+// A launcher that cannot run: POSIX finds it not executable, Windows tries it and says why.
+#ifdef _WIN32
+constexpr const char* CannotRun = "could not start";
+#else
+constexpr const char* CannotRun = "not an executable";
+#endif
+
 // Lets queued work run: the file and folder lists show their controls on the next turn.
 void settle() {
     QApplication::processEvents();
@@ -671,7 +678,8 @@ TEST_F(WindowTest, AFailedLaunchIsToldInAMessageBox) {
     auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
-    EXPECT_NE(box->text().toStdString().find("not an executable"), std::string::npos);
+    EXPECT_NE(box->text().toStdString().find(CannotRun), std::string::npos)
+        << box->text().toStdString();
     EXPECT_NE(said.find(box->text().toStdString()), std::string::npos) << said;
     EXPECT_EQ(said.find("cannot launch"), said.rfind("cannot launch")) << "said once: " << said;
     EXPECT_TRUE(box->isVisible());
@@ -707,12 +715,14 @@ TEST_F(WindowTest, EnterOpensTheHighlightedFolderAndStartsTheHighlightedRom) {
         EXPECT_EQ(controls().File1.fileName(), "game.rom");
         auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
         ASSERT_NE(box, nullptr);
-        EXPECT_NE(box->text().toStdString().find("not an executable"), std::string::npos);
+        EXPECT_NE(box->text().toStdString().find(CannotRun), std::string::npos)
+            << box->text().toStdString();
         box->accept();
         delete box;
     }
 }
 
+#ifndef _WIN32 // no report channel there: the launcher's own window says why
 // GO hands over to the real launcher; when it runs nothing, its reason reaches a message box
 // while the window goes on.
 TEST_F(WindowTest, ALaunchThatRunsNothingIsToldWithoutBlocking) {
@@ -741,6 +751,7 @@ TEST_F(WindowTest, ALaunchThatRunsNothingIsToldWithoutBlocking) {
     click(child("ModRight")); // still at the user's service
     EXPECT_EQ(controls().Text1.text(), "b.mdl");
 }
+#endif
 
 // The tip a widget gives at point, as the user would get it by resting the pointer there.
 QString tipAt(QWidget& widget, QPoint point) {
@@ -826,12 +837,14 @@ TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     EXPECT_EQ(readFile(home / "a.pxc"), storedA);
     EXPECT_EQ(readFile(home / "pelox.ini"), storedIni);
 
+#ifndef _WIN32 // Windows keeps a folder that a program holds open (its watch) until it lets go
     // the open folder itself goes: the one above it opens
     controls().Dir1.setPath(home / "new folder");
     settle();
     std::filesystem::remove(home / "new folder");
     ASSERT_TRUE(waitUntil([&] { return controls().Dir1.path() == home.path(); }));
     EXPECT_EQ(controls().File1.path(), home.path());
+#endif
 
     // a model file copied into the home is the next emulator
     home.write("aa.mdl", test::modelText({"rom"}, "aa", 1, test::plainOptions(1)));
