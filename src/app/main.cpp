@@ -1,3 +1,4 @@
+#include "app/console.h"
 #include "window/pelox_window.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 #include <iostream>
 
 int main(int argc, char* argv[]) {
+    pelox::app::attachParentConsole();
     QApplication application(argc, argv);
     try {
         pelox::window::Pelox window;
