@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -299,6 +300,37 @@ TEST_F(WindowTest, CaptionsColoursAndFonts) {
     auto& text1 = child<QLineEdit>("Text1");
     EXPECT_TRUE(text1.isReadOnly());
     EXPECT_EQ(text1.alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+}
+
+// The family a control is drawn in: the one it names where this machine has it (a Windows has
+// them all), else one drawn to the same widths, as Wine and Linux have them.
+TEST_F(WindowTest, NamedFamiliesOrTheirSameWidthFallbacks) {
+    open();
+    struct Case {
+        const char* name;
+        const char* family;
+        std::vector<const char*> sameWidth;
+    };
+    const std::vector<const char*> sans{"Liberation Sans", "Arimo"};
+    const std::vector<const char*> mono{"Liberation Mono", "Cousine"};
+    const std::vector<Case> cases = {
+        {"Label11", "MS Sans Serif", sans},    {"GO", "MS Sans Serif", sans},
+        {"Check1_0", "MS Sans Serif", sans},   {"Frame1", "Arial", sans},
+        {"Label8", "Arial Alternative", sans}, {"Text3", "Courier New", mono},
+        {"File1", "Courier New", mono},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string expected;
+        if (QFontDatabase::hasFamily(QString::fromLatin1(c.family)))
+            expected = c.family;
+        for (auto same = c.sameWidth.begin(); expected.empty() && same != c.sameWidth.end(); ++same)
+            if (QFontDatabase::hasFamily(QString::fromLatin1(*same)))
+                expected = *same;
+        if (expected.empty())
+            continue; // neither: any family of the kind, which the table above checks
+        EXPECT_EQ(QFontInfo(child(c.name).font()).family().toStdString(), expected);
+    }
 }
 
 TEST_F(WindowTest, LinesArePaintedNotPressed) {
