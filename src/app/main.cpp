@@ -1,3 +1,4 @@
+#include "app/console.h"
 #include "error/error.h"
 #include "error/programming_error.h"
 #include "window/pelox_window.h"
@@ -7,6 +8,7 @@
 #include <new>
 
 int main(int argc, char* argv[]) {
+    pelox::app::attachParentConsole();
     QApplication application(argc, argv);
     try {
         pelox::window::Pelox window;
