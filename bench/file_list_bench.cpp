@@ -133,6 +133,7 @@ BENCHMARK(FileListRefresh)->Unit(benchmark::kMillisecond);
 class QuietHost : public pelox::frontend::Host {
 public:
     void tellUser(const std::string&) override {}
+    void showUser(const std::string&) override {}
     void watchLaunch(int) override {}
     void endProgram() override {}
 };

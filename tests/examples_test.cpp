@@ -108,8 +108,7 @@ TEST_P(ExampleModel, ReadsInFullWithItsPatternCommandAndOptions) {
     const ModelReadResult result = readModelFile(pathOf(example), *model);
 
     EXPECT_TRUE(result.readInFull);
-    EXPECT_TRUE(result.warnings.empty()) << testing::PrintToString(result.warnings);
-    EXPECT_TRUE(result.failures.empty()) << testing::PrintToString(result.failures);
+    EXPECT_TRUE(result.faults.empty()) << testing::PrintToString(result.faultLines());
     EXPECT_EQ(result.romPattern, example.pattern);
     EXPECT_EQ(model->EmuCommand, example.command);
     EXPECT_EQ(model->CommandMode, Number(example.mode));

@@ -206,8 +206,7 @@ TEST(ModelFile, ReadsAllThreeSectionsWithTheirCaseRules) {
                                              }),
                                              model);
     EXPECT_TRUE(result.readInFull);
-    EXPECT_TRUE(result.warnings.empty());
-    EXPECT_TRUE(result.failures.empty());
+    EXPECT_TRUE(result.faults.empty()) << testing::PrintToString(result.faultLines());
     EXPECT_EQ(result.romPattern, "*.ROM;*.BIN");
     EXPECT_EQ(model.ExtCount, Number(2));
     EXPECT_EQ(model.Extension[1], "ROM");
@@ -260,7 +259,7 @@ TEST(ModelFile, CommandBeforeAnyExtensionBuildsNoPattern) {
     const auto result =
         readModel(crlf({"-emulator command", "emu", "1", "-extentions", "1", "rom"}), model);
     EXPECT_FALSE(result.romPattern);
-    ASSERT_EQ(result.failures.size(), 1u);
+    ASSERT_EQ(result.faults.size(), 1u);
     EXPECT_TRUE(result.readInFull); // the model itself was read
     EXPECT_EQ(model.EmuCommand, "EMU");
     EXPECT_EQ(model.Extension[1], "ROM");
@@ -306,7 +305,8 @@ TEST(ModelFile, KeepsWhatFitsTheLimitsAndKeepsLaterFieldsInPlace) {
     EmulatorModel model;
     const auto result = readModel(text, model);
     EXPECT_TRUE(result.readInFull);
-    EXPECT_EQ(result.warnings.size(), 3u); // extensions, options, choices
+    EXPECT_EQ(result.faults.size(), 3u) << testing::PrintToString(result.faultLines());
+    // extensions, options, choices
     EXPECT_EQ(model.ExtCount, Number(20));
     EXPECT_EQ(model.Extension[20], "E20");
     EXPECT_EQ(model.EmuCommand, "EMU"); // read in its place after the dropped extensions
@@ -327,7 +327,9 @@ TEST(ModelFile, DropsAListBeyondOptionThirtyAndEveryLaterOption) {
     EmulatorModel model;
     const auto result = readModel(text, model);
     EXPECT_EQ(model.OptionCount, Number(30));
-    EXPECT_EQ(result.warnings.size(), 1u);
+    // at option 31's list marker (the file has no command section either)
+    ASSERT_FALSE(result.faults.empty());
+    EXPECT_EQ(result.faults[0].line, 2 + 30 * 4 + 4) << testing::PrintToString(result.faultLines());
     EXPECT_TRUE(result.readInFull);
     EXPECT_FALSE(result.optionsReadInFull);
 }

@@ -33,6 +33,7 @@ public:
     FolderWatch& folderWatch() { return *folderWatch_; }
 
     void tellUser(const std::string& message) override;
+    void showUser(const std::string& message) override;
     void watchLaunch(int reportChannel) override;
     void endProgram() override;
 

@@ -40,11 +40,13 @@ public:
         told.push_back(message);
         platform::reportLine("pelox", message);
     }
+    void showUser(const std::string& message) override { shown.push_back(message); }
     void watchLaunch(int reportChannel) override { channels.push_back(reportChannel); }
     void endProgram() override { ++ended; }
 
     std::vector<std::string> told;
-    std::vector<int> channels; // the launches' report channels, closed at the end
+    std::vector<std::string> shown; // in a box alone
+    std::vector<int> channels;      // the launches' report channels, closed at the end
     int ended = 0;
 };
 
