@@ -47,8 +47,8 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-std::string spelt(std::string_view keyword) {
-    std::string text(keyword);
+std::string alone(std::string_view keyword) {
+    std::string text = "write " + std::string(keyword) + " alone on its line";
     if (keyword == ExtensionsKeyword)
         text += " (the keyword is spelt so)";
     return text;
@@ -68,28 +68,28 @@ std::string shown(std::string_view text) {
     return "\"" + std::string(text) + (cut ? "...\"" : "\"");
 }
 
-std::optional<ModelFault> misspeltKeyword(std::string_view field, int line) {
+std::optional<std::string_view> meantKeyword(std::string_view field) {
     const std::string word = platform::toLower(trimmed(field));
     // short words are too near every keyword to say anything
     if (word.size() < 4)
         return std::nullopt;
     for (const std::string_view keyword : Keywords) {
-        if (word == keyword)
-            return ModelFault{
-                line,
-                shown(field) +
-                    " is no keyword for the blanks around it, so the line is skipped as a comment",
-                "write " + std::string(keyword) + " alone on its line"};
         const bool partOf =
             word.front() == '-' && (keyword.starts_with(word) || word.starts_with(keyword));
         const bool nearly = word.size() + 2 >= keyword.size() &&
                             word.size() <= keyword.size() + 2 && editDistance(word, keyword) <= 2;
         if (partOf || nearly)
-            return ModelFault{line,
-                              shown(field) + " is no keyword, so the line is skipped as a comment",
-                              "write " + spelt(keyword) + " alone on its line"};
+            return keyword;
     }
     return std::nullopt;
+}
+
+ModelFault misspeltKeyword(std::string_view field, std::string_view keyword, int line) {
+    const bool blanks = platform::toLower(trimmed(field)) == keyword;
+    return {line,
+            shown(field) + " is no keyword" + (blanks ? " for the blanks around it" : "") +
+                ", so the line is skipped as a comment",
+            alone(keyword)};
 }
 
 std::optional<ModelFault> extensionFault(std::string_view extension, int line) {

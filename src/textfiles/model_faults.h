@@ -23,9 +23,10 @@ bool isKeyword(std::string_view field);
 // A text quoted for a message: cut at its first line end and after 40 bytes.
 std::string shown(std::string_view text);
 
-// A line skipped as a comment that was meant as a keyword: misspelt, with blanks around it, or
+// The keyword a line skipped as a comment was meant to be: misspelt, with blanks around it, or
 // with more after it.
-std::optional<ModelFault> misspeltKeyword(std::string_view field, int line);
+std::optional<std::string_view> meantKeyword(std::string_view field);
+ModelFault misspeltKeyword(std::string_view field, std::string_view keyword, int line);
 
 // An extension that lists no file, or one that GO cannot start.
 std::optional<ModelFault> extensionFault(std::string_view extension, int line);

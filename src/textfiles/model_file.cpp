@@ -29,8 +29,22 @@ enum Section { Extensions, Command, Options, SectionCount };
 constexpr std::array<std::string_view, SectionCount> SectionKeywords{
     ExtensionsKeyword, CommandKeyword, OptionsKeyword};
 
+Section sectionOf(std::string_view keyword) {
+    return static_cast<Section>(std::find(SectionKeywords.begin(), SectionKeywords.end(), keyword) -
+                                SectionKeywords.begin());
+}
+
 std::string number(long long n) {
     return std::to_string(n);
+}
+
+// "1 choice", "2 choices"
+std::string items(long long n, std::string_view one) {
+    return number(n) + " " + std::string(one) + (n == 1 ? "" : "s");
+}
+
+std::string lastDropped(long long n) {
+    return n == 1 ? "the last one is dropped" : "the last " + number(n) + " are dropped";
 }
 
 // A field that must hold a number, as a fault names it.
@@ -83,8 +97,8 @@ private:
     struct Counting {
         int line;
         long long declared;
-        std::string what;  // "the option count"
-        std::string items; // "options"
+        std::string what; // "the option count"
+        std::string item; // "whole option"
         long long done = 0;
     };
 
@@ -142,6 +156,7 @@ private:
         if (at.openQuote) {
             openQuote();
             shifted(false);
+            overrun_ = at.quoteToEnd; // nothing is left to read in step
         }
     }
 
@@ -157,6 +172,7 @@ private:
 
     void openQuote() {
         const FieldPlace& at = place();
+        lostToEnd_ = lostToEnd_ || at.quoteToEnd;
         fault(at.line,
               "the double quote that opens this field does not close on its line, so the field "
               "runs on " +
@@ -181,7 +197,7 @@ private:
         const Counting& counting = counting_.back();
         fault(counting.line,
               counting.what + " says " + number(counting.declared) + ", and only " +
-                  number(counting.done) + " " + counting.items + " come before " + shown(keyword) +
+                  items(counting.done, counting.item) + " come before " + shown(keyword) +
                   " on line " + number(line) + ", which is read as one of them",
               "write " + number(counting.done) + ", or add the missing lines");
     }
@@ -275,8 +291,10 @@ private:
         const FieldPlace& at = place();
         if (at.openQuote)
             openQuote();
-        if (std::optional<ModelFault> keyword = faults::misspeltKeyword(field, at.line)) {
-            fault(std::move(*keyword));
+        if (const std::optional<std::string_view> keyword = faults::meantKeyword(field)) {
+            // said at the end, when the file has no such section: else it is a comment
+            misspelt_.emplace_back(sectionOf(*keyword),
+                                   faults::misspeltKeyword(field, *keyword, at.line));
             after_.reset();
             return;
         }
@@ -287,36 +305,35 @@ private:
         ++after.seen;
         if (after.section == Extensions && next && faults::looksLikeExtension(field)) {
             fault(at.line,
-                  shown(field) + " after the " + number(after.count) +
-                      " extensions looks like one more, but the count says " + number(after.count) +
+                  shown(field) +
+                      " after the extensions looks like one more, but the count on line " +
+                      number(after.countLine) + " says " + number(after.count) +
                       ", so it is skipped as a comment",
-                  "write " + number(after.count + 1) + " as the extension count on line " +
-                      number(after.countLine));
+                  "write " + number(after.count + 1) + " as the extension count");
         } else if (after.section == Options && next && after.seen == 1 && !field.empty() &&
                    !parseWholeNumber(field)) {
             after.firstLine = at.line;
             return;
         } else if (after.section == Options && next && after.seen == 2 && parseWholeNumber(field)) {
             fault(after.firstLine,
-                  "the lines after the " + number(after.count) +
-                      " options look like one more (a caption, then a number), but the count "
-                      "says " +
-                      number(after.count) + ", so they are skipped as comments",
-                  "write " + number(after.count + 1) + " as the option count on line " +
-                      number(after.countLine));
+                  "the lines after the options look like one more (a caption, then a number), "
+                  "but the count on line " +
+                      number(after.countLine) + " says " + number(after.count) +
+                      ", so they are skipped as comments",
+                  "write " + number(after.count + 1) + " as the option count");
         }
         after_.reset();
     }
 
     void fileEnded() {
         endedInSection_ = true;
-        if (overrun_)
-            return;
+        if (overrun_ || shift_)
+            return; // the fields ran out of step: a fault above says why
         if (!counting_.empty()) {
             const Counting& counting = counting_.back();
             fault(counting.line,
                   counting.what + " says " + number(counting.declared) +
-                      ", and the file ends after " + number(counting.done) + " " + counting.items,
+                      ", and the file ends after " + items(counting.done, counting.item),
                   "write " + number(counting.done) + ", or add the missing lines");
         } else if (!expecting_.empty()) {
             fault(std::max(place().line, 1), "the file ends where " + expecting_ + " is expected",
@@ -329,7 +346,14 @@ private:
     }
 
     void finish() {
-        if (sectionLines_[Command] == 0 && !endedInSection_ && !keywordSwallowed_)
+        for (auto& [section, misspelt] : misspelt_) {
+            if (sectionLines_[section] != 0)
+                continue;
+            if (section == Command)
+                keywordSwallowed_ = true; // its section is said missing there already
+            fault(std::move(misspelt));
+        }
+        if (sectionLines_[Command] == 0 && !endedInSection_ && !keywordSwallowed_ && !lostToEnd_)
             fault(std::max(place().line, 1),
                   "the file has no " + std::string(CommandKeyword) +
                       " section, so GO has no program to run",
@@ -376,10 +400,10 @@ private:
         if (declared.get() > EmulatorModel::MaxExtensions)
             fault(countLine,
                   "the extension count " + number(declared.get()) + " is more than the " +
-                      number(EmulatorModel::MaxExtensions) + " Pelox keeps, so the last " +
-                      number(declared.get() - EmulatorModel::MaxExtensions) + " are dropped",
+                      number(EmulatorModel::MaxExtensions) + " Pelox keeps, so " +
+                      lastDropped(declared.get() - EmulatorModel::MaxExtensions),
                   "write at most " + number(EmulatorModel::MaxExtensions) + " extensions");
-        counting_.push_back({countLine, declared.get(), "the extension count", "extensions"});
+        counting_.push_back({countLine, declared.get(), "the extension count", "extension"});
         for (long long i = 1; i <= declared.get(); ++i) {
             std::string extension;
             try {
@@ -482,12 +506,12 @@ private:
             fault(countLine,
                   "the option count " + number(declared.get()) + " is more than the " +
                       number(EmulatorModel::MaxOptions) +
-                      " Pelox shows (four pages of eight), so the last " +
-                      number(declared.get() - EmulatorModel::MaxOptions) + " are dropped",
+                      " Pelox shows (four pages of eight), so " +
+                      lastDropped(declared.get() - EmulatorModel::MaxOptions),
                   "write at most " + number(EmulatorModel::MaxOptions) + " options");
         model_.OptionCount = declared.empty() ? Number() : Number(kept);
 
-        counting_.push_back({countLine, declared.get(), "the option count", "whole options"});
+        counting_.push_back({countLine, declared.get(), "the option count", "whole option"});
         long long complete = 0;
         try {
             for (long long i = 1; i <= declared.get(); ++i) {
@@ -565,10 +589,10 @@ private:
         if (store && fits && choices.get() > EmulatorModel::MaxChoices)
             fault(countLine,
                   "list " + option + " has " + number(choices.get()) + " choices, more than the " +
-                      number(EmulatorModel::MaxChoices) + " Pelox keeps, so the last " +
-                      number(choices.get() - EmulatorModel::MaxChoices) + " are dropped",
+                      number(EmulatorModel::MaxChoices) + " Pelox keeps, so " +
+                      lastDropped(choices.get() - EmulatorModel::MaxChoices),
                   "write at most " + number(EmulatorModel::MaxChoices) + " choices");
-        counting_.push_back({countLine, choices.get(), "the choice count of " + option, "choices"});
+        counting_.push_back({countLine, choices.get(), "the choice count of " + option, "choice"});
         for (long long j = 1; j <= choices.get(); ++j) {
             std::string name = text();
             checkField(name);
@@ -617,11 +641,13 @@ private:
     std::vector<Counting> counting_;               // the counts whose items are being read
     std::optional<Shift> shift_;
     bool overrun_ = false; // the section is read out of place: its faults follow from one said
-    bool keywordSwallowed_ = false;
+    bool keywordSwallowed_ = false; // a keyword was read as a field, or misspelt
+    bool lostToEnd_ = false;        // a quote ran to the end of the file
     bool endedInSection_ = false;
     int commaLine_ = 0; // the last line whose comma was said
     std::string expecting_;
     std::optional<After> after_;
+    std::vector<std::pair<Section, ModelFault>> misspelt_; // and the sections meant
 };
 
 } // namespace
