@@ -164,6 +164,37 @@ TEST(FieldReader, EndsCleanlyAndFailsPastTheEnd) {
     EXPECT_THROW(closed.readText(), FileError);
 }
 
+// Where each field stood, for the faults said about it; what is read stays the same.
+TEST(FieldReader, KnowsTheLineOfEachField) {
+    FieldReader reader;
+    reader.openText("a\r\nb,c\n\"d\r\ne\"\rf\r\n\"g\r\n");
+    struct Expected {
+        std::string text;
+        int line;
+        int endLine;
+        bool afterComma;
+        bool beforeComma;
+        bool openQuote;
+        bool quoteToEnd;
+    };
+    const std::vector<Expected> fields = {
+        {"a", 1, 1, false, false, false, false}, {"b", 2, 2, false, true, false, false},
+        {"c", 2, 2, true, false, false, false},  {"d\r\ne", 3, 4, false, false, true, false},
+        {"f", 5, 5, false, false, false, false}, {"g\r\n", 6, 7, false, false, true, true},
+    };
+    for (const Expected& field : fields) {
+        EXPECT_EQ(reader.readText(), field.text);
+        const FieldPlace& place = reader.place();
+        EXPECT_EQ(place.line, field.line) << field.text;
+        EXPECT_EQ(place.endLine, field.endLine) << field.text;
+        EXPECT_EQ(place.afterComma, field.afterComma) << field.text;
+        EXPECT_EQ(place.beforeComma, field.beforeComma) << field.text;
+        EXPECT_EQ(place.openQuote, field.openQuote) << field.text;
+        EXPECT_EQ(place.quoteToEnd, field.quoteToEnd) << field.text;
+    }
+    EXPECT_TRUE(reader.atEnd());
+}
+
 // ---- Model files ----------------------------------------------------------------------------
 
 namespace {
