@@ -387,22 +387,34 @@ private:
         return value;
     }
 
+    // Opens a section that starts with a count, and reads the count.
+    Number openCounted(Section section, int keywordLine, const Number& current,
+                       const NumberSlot& slot) {
+        startSection(section, keywordLine);
+        expecting_ = slot.what;
+        return count(current, slot);
+    }
+
+    // A count past what Pelox keeps.
+    void pastLimit(int line, const std::string& wrong, long long declared, long long limit,
+                   const std::string& items) {
+        fault(line, wrong + ", so " + lastDropped(declared - limit),
+              "write at most " + number(limit) + " " + items);
+    }
+
     void readExtensions(int keywordLine) {
-        startSection(Extensions, keywordLine);
-        expecting_ = "the extension count";
-        const Number declared =
-            count(model_.ExtCount,
-                  {"the extension count", "how many extensions follow", "no extension is read"});
+        const Number declared = openCounted(
+            Extensions, keywordLine, model_.ExtCount,
+            {"the extension count", "how many extensions follow", "no extension is read"});
         const int countLine = place().line;
         model_.ExtCount = std::min<long long>(declared.get(), EmulatorModel::MaxExtensions);
         if (declared.empty())
             model_.ExtCount = Number();
         if (declared.get() > EmulatorModel::MaxExtensions)
-            fault(countLine,
-                  "the extension count " + number(declared.get()) + " is more than the " +
-                      number(EmulatorModel::MaxExtensions) + " Pelox keeps, so " +
-                      lastDropped(declared.get() - EmulatorModel::MaxExtensions),
-                  "write at most " + number(EmulatorModel::MaxExtensions) + " extensions");
+            pastLimit(countLine,
+                      "the extension count " + number(declared.get()) + " is more than the " +
+                          number(EmulatorModel::MaxExtensions) + " Pelox keeps",
+                      declared.get(), EmulatorModel::MaxExtensions, "extensions");
         counting_.push_back({countLine, declared.get(), "the extension count", "extension"});
         for (long long i = 1; i <= declared.get(); ++i) {
             std::string extension;
@@ -489,11 +501,9 @@ private:
     }
 
     void readOptions(int keywordLine) {
-        startSection(Options, keywordLine);
-        expecting_ = "the option count";
         const Number declared =
-            count(model_.OptionCount,
-                  {"the option count", "how many options follow", "no option is read"});
+            openCounted(Options, keywordLine, model_.OptionCount,
+                        {"the option count", "how many options follow", "no option is read"});
         const int countLine = place().line;
         if (countWasText_) {
             // no option is known: the fields after the count are not read as options
@@ -503,12 +513,10 @@ private:
         }
         long long kept = std::min<long long>(declared.get(), EmulatorModel::MaxOptions);
         if (declared.get() > EmulatorModel::MaxOptions)
-            fault(countLine,
-                  "the option count " + number(declared.get()) + " is more than the " +
-                      number(EmulatorModel::MaxOptions) +
-                      " Pelox shows (four pages of eight), so " +
-                      lastDropped(declared.get() - EmulatorModel::MaxOptions),
-                  "write at most " + number(EmulatorModel::MaxOptions) + " options");
+            pastLimit(countLine,
+                      "the option count " + number(declared.get()) + " is more than the " +
+                          number(EmulatorModel::MaxOptions) + " Pelox shows (four pages of eight)",
+                      declared.get(), EmulatorModel::MaxOptions, "options");
         model_.OptionCount = declared.empty() ? Number() : Number(kept);
 
         counting_.push_back({countLine, declared.get(), "the option count", "whole option"});
@@ -587,11 +595,11 @@ private:
                   "move it among the first " + number(EmulatorModel::MaxListOption) +
                       " options, or make it a plain switch");
         if (store && fits && choices.get() > EmulatorModel::MaxChoices)
-            fault(countLine,
-                  "list " + option + " has " + number(choices.get()) + " choices, more than the " +
-                      number(EmulatorModel::MaxChoices) + " Pelox keeps, so " +
-                      lastDropped(choices.get() - EmulatorModel::MaxChoices),
-                  "write at most " + number(EmulatorModel::MaxChoices) + " choices");
+            pastLimit(countLine,
+                      "list " + option + " has " + number(choices.get()) +
+                          " choices, more than the " + number(EmulatorModel::MaxChoices) +
+                          " Pelox keeps",
+                      choices.get(), EmulatorModel::MaxChoices, "choices");
         counting_.push_back({countLine, choices.get(), "the choice count of " + option, "choice"});
         for (long long j = 1; j <= choices.get(); ++j) {
             std::string name = text();
