@@ -121,6 +121,11 @@ std::vector<Case> cases() {
         {"a comma in a switch, found at the next option",
          withOptions("2", {"Sound", "0", "tip", "-c mixer, 0", "Full screen", "0", "tip", "-fs"}),
          {{12, "\"Full screen\" on line 13 is read as the second line of option 2"}}},
+        {"a comma whose moved fields fall in place by chance",
+         // the list's eleven fields and the split one are read as three plain options
+         withOptions("4", {"Screen, big", "0", "tip", "-list-", "t", "n", "2", "a", "-a", "b", "-b",
+                           "Sound", "0", "tip", "-s", "Big", "0", "tip", "-big"}),
+         {{9, "a comma splits this line"}}},
         {"a comma where it does no harm",
          {"-extentions", "2", "rom,bin", "-emulator command", "emu", "1"},
          {{3, "write one field a line"}}},

@@ -85,8 +85,8 @@ public:
     }
 
 private:
-    // A fault that moves every later field of its section: the later ones it explains are not
-    // said again.
+    // A fault that moves every later field of its section: the later faults of the section it
+    // explains are not said. A number that happens to fall in place does not end it.
     struct Shift {
         std::size_t fault;
         bool comma;
@@ -135,9 +135,6 @@ private:
     void shifted(bool comma) { shift_ = Shift{result_.faults.size() - 1, comma}; }
 
     bool split() const { return place().afterComma || place().beforeComma; }
-
-    // A number read where one belongs: the fields are in step again.
-    void inStep() { shift_.reset(); }
 
     // ---- faults of the fields in a section
 
@@ -242,8 +239,6 @@ private:
 
     // A number field that was read as one; empty is a blank line.
     void numberRead(const Field& read, const NumberSlot& slot) {
-        if (read.kind == Field::Kind::Number)
-            inStep();
         checkSplit();
         if (read.kind != Field::Kind::Empty || overrun_ || split())
             return;
