@@ -341,6 +341,9 @@ private:
     }
 
     void finish() {
+        if (!model_.folderMode())
+            for (ModelFault& extension : extensionFaults_)
+                fault(std::move(extension));
         for (auto& [section, misspelt] : misspelt_) {
             if (sectionLines_[section] != 0)
                 continue;
@@ -428,14 +431,19 @@ private:
         endSection(Extensions, declared.get(), countLine);
     }
 
+    // What an extension lists is said at the end: in folder mode the ROM list shows folders
+    // alone, whatever the extensions.
     void checkExtension(const std::string& extension, long long i) {
         checkField(extension);
         if (overrun_)
             return;
-        notEmpty(extension, "extension " + number(i) + " is empty, so it lists no file",
-                 "write the extension, such as rom, or a smaller count");
+        if (extension.empty() && !split())
+            extensionFaults_.push_back(
+                {place().line, "extension " + number(i) + " is empty, so it lists no file",
+                 "write the extension, such as rom, or a smaller count (blank and comment lines "
+                 "belong between sections)"});
         if (std::optional<ModelFault> wrong = faults::extensionFault(extension, place().line))
-            fault(std::move(*wrong));
+            extensionFaults_.push_back(std::move(*wrong));
     }
 
     void readCommand(int keywordLine) {
@@ -651,6 +659,7 @@ private:
     std::string expecting_;
     std::optional<After> after_;
     std::vector<std::pair<Section, ModelFault>> misspelt_; // and the sections meant
+    std::vector<ModelFault> extensionFaults_;
 };
 
 } // namespace
