@@ -102,9 +102,12 @@ std::optional<ModelFault> extensionFault(std::string_view extension, int line) {
                           bare.empty() ? "write the extension without the dot"
                                        : "write " + std::string(bare) + ", without the dot"};
     }
-    if (std::any_of(extension.begin(), extension.end(), isBlank))
+    if (std::any_of(extension.begin(), extension.end(), isBlank)) {
+        std::string bare(extension);
+        std::erase_if(bare, isBlank);
         return ModelFault{line, as + " holds a blank, so it lists no file",
-                          "write " + std::string(trimmed(extension)) + " without blanks"};
+                          "write " + bare + " without blanks"};
+    }
     if (extension.size() > 3)
         return ModelFault{line,
                           as + " is longer than three characters, and GO takes the last three of "
@@ -120,10 +123,11 @@ std::optional<ModelFault> commandFault(std::string_view command, int line) {
                           "write the program's name, such as dosbox"};
     if (!platform::isPlainName(command)) {
         const std::string name = platform::lastComponent(command);
-        return ModelFault{
-            line, as + " names a folder, and the launcher runs a plain program name only",
-            (name.empty() ? std::string("write the program's name") : "write " + name) +
-                ", and the folder as the emulator folder"};
+        return ModelFault{line,
+                          as + " names a folder, and the launcher runs a plain program name only",
+                          (platform::isPlainName(name) ? "write " + name
+                                                       : std::string("write the program's name")) +
+                              ", and the folder as the emulator folder"};
     }
     if (isBlank(command.back()))
         return ModelFault{line,
