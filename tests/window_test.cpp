@@ -679,6 +679,34 @@ TEST_F(WindowTest, ButtonsAndMenuItemsStepThroughEmulators) {
     EXPECT_TRUE(test::exists(home / "b.pxc"));
 }
 
+TEST_F(WindowTest, SteppingOntoAFaultyModelShowsItsFaultsWithTheirLines) {
+    home.write("a.mdl", crlf({"-extentions", "1", ".rom", "-emulator command", "emu", "1"}));
+    home.write("b.mdl", crlf({"-extensions", "1", "bin", "-emulator command", "other", "1"}));
+    home.write("pelox.ini", crlf({"h", "homedir= " + home.path(), " 1 "}));
+    testing::internal::CaptureStderr();
+    open();
+    window().show();
+    settle();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("pelox: a.mdl:3: "), std::string::npos);
+    EXPECT_EQ(window().findChild<QMessageBox*>(QStringLiteral("message")), nullptr)
+        << "start-up shows no box";
+
+    testing::internal::CaptureStderr();
+    click(child("ModRight"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    const std::string text = box->text().toStdString();
+    EXPECT_EQ(text.find("The model file b.mdl has 2 faults:\nb.mdl:1: \"-extensions\" is no "
+                        "keyword"),
+              0u)
+        << text;
+    EXPECT_NE(text.find("\nb.mdl:4: -emulator command comes before"), std::string::npos) << text;
+    EXPECT_EQ(said.find("b.mdl:1: "), said.rfind("b.mdl:1: ")) << "said once: " << said;
+    box->accept();
+}
+
 TEST_F(WindowTest, ShortcutsReachTheirOperations) {
     writeTwoEmulators();
     open();

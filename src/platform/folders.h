@@ -17,6 +17,9 @@ std::string joinPath(std::string_view folder, std::string_view name);
 // The text after the last separator ("" for a root folder).
 std::string lastComponent(std::string_view path);
 
+// A name that names no folder: not empty, not "." or "..", no separator in it.
+bool isPlainName(std::string_view name);
+
 // The folder that holds path: path without its last component ("" for a bare name).
 std::string folderOf(std::string_view path);
 
