@@ -175,9 +175,9 @@ TEST_P(ExampleModel, EveryLineEndsWithCrLf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleModel, testing::ValuesIn(Examples),
-                         [](const testing::TestParamInfo<Example>& info) {
+                         [](const testing::TestParamInfo<Example>& row) {
                              std::string name =
-                                 std::filesystem::path(info.param.file).stem().string();
+                                 std::filesystem::path(row.param.file).stem().string();
                              std::erase_if(name, [](char c) { return !std::isalnum(c); });
                              return name;
                          });
