@@ -623,3 +623,22 @@ TEST(StartDetached, SaysWhyAProgramCouldNotStart) {
 }
 
 #endif
+
+TEST(RunAndWait, PassesEveryArgumentWholeAndWaitsForTheEnd) {
+    TempFolder folder;
+    const std::string program = folder / lastComponent(RECORD_ARGS_PATH);
+    pelox::test::copyProgram(RECORD_ARGS_PATH, program);
+    const std::vector<std::string> arguments{"two words", "a \"quote\"", "back\\slash\\", "",
+                                             "last"};
+    EXPECT_EQ(runAndWait(program, arguments), 0);
+    // the record is whole at once: the program has ended
+    EXPECT_EQ(pelox::test::readRecord(program + ".record").arguments, arguments);
+    EXPECT_THROW(runAndWait(folder / "missing", {}), PlatformError);
+}
+
+#ifndef _WIN32
+TEST(RunAndWait, ReturnsTheExitStatusOrTheSignal) {
+    EXPECT_EQ(runAndWait("/bin/sh", {"-c", "exit 3"}), 3);
+    EXPECT_EQ(runAndWait("/bin/sh", {"-c", "kill -TERM $$"}), 128 + SIGTERM);
+}
+#endif

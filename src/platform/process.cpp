@@ -19,6 +19,7 @@
 #else
 #include <climits>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +152,27 @@ void execFailed() {
 }
 
 #endif
+
+// The program and its arguments as the C runtime takes them: on Windows each quoted for it.
+std::vector<std::string> runtimeWords(const std::string& program,
+                                      const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+#ifdef _WIN32
+    for (std::string& word : words)
+        word = quoteArgument(word);
+#endif
+    return words;
+}
+
+// argv: the words, then a null pointer. Valid as long as the words are.
+std::vector<char*> pointersTo(std::vector<std::string>& words) {
+    std::vector<char*> pointers;
+    for (std::string& word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
 
 } // namespace
 
@@ -320,16 +342,8 @@ void runInPlace(const std::string& program, const std::vector<std::string>& argu
         setenv(name.c_str(), value.c_str(), 1);
 #endif
     }
-    std::vector<std::string> copies{program};
-    copies.insert(copies.end(), arguments.begin(), arguments.end());
-#ifdef _WIN32
-    for (std::string& argument : copies)
-        argument = quoteArgument(argument);
-#endif
-    std::vector<char*> argv;
-    for (std::string& argument : copies)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> words = runtimeWords(program, arguments);
+    const std::vector<char*> argv = pointersTo(words);
 #ifdef _WIN32
     if (_chdir(workingFolder.c_str()) != 0)
         throw PlatformError("cannot change to the folder " + workingFolder + ": " +
@@ -350,6 +364,27 @@ void runInPlace(const std::string& program, const std::vector<std::string>& argu
     const int error = errno;
     execFailed();
     throw PlatformError("cannot run " + program + ": " + std::strerror(error));
+#endif
+}
+
+int runAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = runtimeWords(program, arguments);
+    const std::vector<char*> argv = pointersTo(words);
+#ifdef _WIN32
+    const intptr_t status = _spawnv(_P_WAIT, program.c_str(), argv.data());
+    if (status == -1)
+        throw PlatformError("cannot run " + program + ": " + std::strerror(errno));
+    return static_cast<int>(status);
+#else
+    pid_t child = 0;
+    const int error = posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (error != 0)
+        throw PlatformError("cannot run " + program + ": " + std::strerror(error));
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            throw PlatformError("cannot wait for " + program + ": " + std::strerror(errno));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 #endif
 }
 
