@@ -4,6 +4,8 @@
 #include "support/front_end_fixture.h"
 #include "support/run_program.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 using namespace pelox;
@@ -118,24 +120,34 @@ TEST_F(InstalledSeed, MakesTheUsersHomeAndFinishesOneThatStopped) {
     EXPECT_TRUE(test::exists(own + "/Stella.mdl"));
 }
 
-TEST_F(InstalledSeed, SaysWhyAHomeCannotBeMade) {
+TEST_F(InstalledSeed, SaysWhyAHomeCannotBeMadeAndFinishesItNextTime) {
     const std::string file = home.write("a file", "");
-    try {
-        start::seedUsersHome(file + "/pelox", installation);
-        ADD_FAILURE() << "seeded";
-    } catch (const start::StartError& error) {
-        EXPECT_EQ(std::string(error.what()), "cannot make your Pelox home " + file +
-                                                 "/pelox: pelox-seed-home ended with status 1");
-    }
+    const auto why = [&](const std::string& folder) {
+        try {
+            start::seedUsersHome(folder, installation);
+        } catch (const start::StartError& error) {
+            return std::string(error.what());
+        }
+        return std::string("seeded");
+    };
+    EXPECT_EQ(why(file + "/pelox"), "cannot make your Pelox home " + file +
+                                        "/pelox: cannot make the folder " + file +
+                                        "/pelox: " + std::strerror(ENOTDIR));
+
+    // the seed stops half-way, after the model files: the next start finishes it
+    const std::string own = home / "data/pelox";
+    std::filesystem::remove(installation.helpers + "/pelox_seed_files");
+    EXPECT_EQ(why(own),
+              "cannot make your Pelox home " + own + ": pelox-seed-home ended with status 127");
+    EXPECT_TRUE(test::exists(own + "/DOSBox.mdl"));
+    EXPECT_FALSE(start::isSeeded(own));
+    test::copyProgram(PELOX_SEED_FILES, installation.helpers + "/pelox_seed_files");
+    EXPECT_EQ(why(own), "seeded");
+    startIn(own);
+    EXPECT_EQ(controls().Text1.text(), "DOSBox.mdl");
+    EXPECT_EQ(controls().File1.path(), own + "/demo");
+
     std::filesystem::remove(installation.helpers + "/pelox-seed-home");
-    try {
-        start::seedUsersHome(home / "new", installation);
-        ADD_FAILURE() << "seeded";
-    } catch (const start::StartError& error) {
-        EXPECT_TRUE(
-            std::string(error.what())
-                .starts_with("cannot make your Pelox home " + home / "new" + ": cannot run "))
-            << error.what();
-    }
-    EXPECT_FALSE(test::exists(home / "new"));
+    EXPECT_TRUE(why(home / "new")
+                    .starts_with("cannot make your Pelox home " + home / "new" + ": cannot run "));
 }

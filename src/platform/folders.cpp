@@ -177,6 +177,14 @@ void changeFolder(const std::string& path) {
         fail("cannot change to the folder", path);
 }
 
+void makeOwnFolders(const std::string& folder) {
+    for (const std::string& step : folderChain(folder))
+        if (mkdir(step.c_str(), 0700) != 0 && errno != EEXIST)
+            fail("cannot make the folder", step);
+    if (!isFolder(folder))
+        throw PlatformError("cannot make the folder " + folder + ": a file has its name");
+}
+
 std::vector<std::string> listFiles(const std::string& folder, const Pattern& pattern) {
     std::vector<std::string> names;
     scan(folder, [&](int fd, const dirent* entry) {
@@ -283,6 +291,15 @@ void changeFolder(const std::string& path) {
         fs::current_path(fs::path(path), error);
     if (path.empty() || error)
         throw PlatformError("cannot change to the folder " + path);
+}
+
+// The user's own folders under the profile are the user's alone already.
+void makeOwnFolders(const std::string& folder) {
+    std::error_code error;
+    fs::create_directories(fs::path(folder), error);
+    if (error || !isFolder(folder))
+        throw PlatformError("cannot make the folder " + folder + ": " +
+                            (error ? error.message() : "a file has its name"));
 }
 
 namespace {

@@ -106,6 +106,7 @@ void seedUsersHome(const std::string& folder, const Installation& installation) 
     const std::string script = platform::joinPath(installation.helpers, SeedScriptName);
     int status = 0;
     try {
+        platform::makeOwnFolders(folder);
         status = platform::runAndWait(script, {folder, installation.examples});
     } catch (const platform::PlatformError& error) {
         throw StartError("cannot make your Pelox home " + folder + ": " + error.what());
