@@ -37,7 +37,7 @@ std::optional<std::string> enterUsersOwnHome(const std::string& folder,
 
 // Enters the folder the window starts in; a folder named by --home that cannot be used throws
 // StartError. Returns why the user's own home could not be made, if it could not.
-std::optional<std::string> enterStartFolder(const start::CommandLine& line) {
+std::optional<std::string> enterFolderToStartIn(const start::CommandLine& line) {
     const std::optional<start::Installation> installation =
         start::installationOf(platform::programFolder());
     start::StartFolder folder;
@@ -104,7 +104,7 @@ int main(int argc, char* argv[]) {
     }
 
     try {
-        const std::optional<std::string> trouble = enterStartFolder(line);
+        const std::optional<std::string> trouble = enterFolderToStartIn(line);
         int qtArgc = 1; // Qt reads none of the arguments: they were ours
         QApplication application(qtArgc, argv);
         return runWindow(trouble);
