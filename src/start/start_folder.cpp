@@ -25,8 +25,8 @@ bool isAbsolute(const std::optional<std::string>& path) {
     return path && platform::isAbsolutePath(*path);
 }
 
-// Whether the pelox.ini of folder names another folder as home, taken from folder as start-up
-// takes it. A home line naming no folder leaves start-up where it is.
+// Whether the pelox.ini of folder names another folder as home; a relative name is taken from
+// folder, as start-up takes it. A line naming no folder leaves start-up where it is.
 bool namesAnotherHome(const std::string& folder, const std::string& homeFile) {
     const textfiles::HomeFileFields fields = textfiles::readHomeFile(homeFile);
     if (!fields.homeLine)
