@@ -782,3 +782,49 @@ TEST(StartDetached, SaysWhyAProgramCouldNotStart) {
 }
 
 #endif
+
+TEST(RunAndWait, PassesEveryArgumentWholeAndWaitsForTheEnd) {
+    TempFolder folder;
+    const std::string program = folder / lastComponent(RECORD_ARGS_PATH);
+    pelox::test::copyProgram(RECORD_ARGS_PATH, program);
+    const std::vector<std::string> arguments{"two words", "a \"quote\"", "back\\slash\\", "",
+                                             "last"};
+    EXPECT_EQ(runAndWait(program, arguments), 0);
+    // the record is whole at once: the program has ended
+    EXPECT_EQ(pelox::test::readRecord(program + ".record").arguments, arguments);
+    EXPECT_THROW(runAndWait(folder / "missing", {}), PlatformError);
+}
+
+#ifndef _WIN32
+TEST(RunAndWait, ReturnsTheExitStatusOrTheSignal) {
+    EXPECT_EQ(runAndWait("/bin/sh", {"-c", "exit 3"}), 3);
+    EXPECT_EQ(runAndWait("/bin/sh", {"-c", "kill -TERM $$"}), 128 + SIGTERM);
+}
+#endif
+
+#ifndef _WIN32
+TEST(Folders, MakesTheMissingFoldersForTheUserAlone) {
+    TempFolder tree;
+    const std::string existing = tree.makeFolder("existing");
+    std::filesystem::permissions(existing, std::filesystem::perms(0755));
+    makeOwnFolders(tree / "existing/new/newer");
+    EXPECT_TRUE(isFolder(tree / "existing/new/newer"));
+    const auto mode = [](const std::string& path) {
+        return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+    };
+    EXPECT_EQ(mode(existing), std::filesystem::perms(0755));
+    EXPECT_EQ(mode(tree / "existing/new"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(mode(tree / "existing/new/newer"), std::filesystem::perms::owner_all);
+    makeOwnFolders(tree / "existing/new/newer"); // there already: nothing to do
+
+    const std::string file = tree.write("file", "");
+    try {
+        makeOwnFolders(file + "/inside");
+        ADD_FAILURE() << "made";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot make the folder " + file + "/inside: " + std::strerror(ENOTDIR));
+    }
+    EXPECT_THROW(makeOwnFolders(file), PlatformError);
+}
+#endif

@@ -172,6 +172,9 @@ TEST(WindowsSafeWrite, ReplacesAnExistingFileWhole) {
 // How runInPlace hands the arguments over is tested through vaskit (vaskit_windows_test).
 TEST(WindowsRunInPlace, SaysWhyItCouldNotRun) {
     TempFolder folder;
+    // runInPlace enters the working folder before it starts the program: back out of it, so
+    // the folder can go
+    const pelox::test::InFolder back(std::filesystem::current_path().string());
     const auto why = [](const std::string& program, const std::string& where) {
         bool started = false;
         try {

@@ -40,6 +40,10 @@ std::string canonicalFolder(const std::string& path);
 std::string currentFolder();
 void changeFolder(const std::string& path); // throws PlatformError
 
+// Makes folder and every folder above it that is missing, each new one readable by the user
+// alone, as XDG asks of the folders it names. Throws PlatformError saying which step failed.
+void makeOwnFolders(const std::string& folder);
+
 // One directory scan each, sorted by name without regard to case. Hidden entries (names
 // starting with ".") are left out. Throw PlatformError when the folder cannot be read or its
 // listing cannot be held in memory.
