@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -339,7 +340,8 @@ TEST(LinkFolder, RemovesOnlyItsOwnOldFolders) {
         {make("pelox-run-Empty1", {}, {}, true), false},
         {make("other-run-Ab3dE9", {"RUN.EXE"}, {}, true), false},
     };
-    const std::string made = makeLinkFolder(parent.path(), "pelox-run-", "RUN.COM", target, 3600);
+    const std::string made =
+        PrivateFolder(parent.path()).makeLinkFolder("pelox-run-", "RUN.COM", target, 3600);
     for (const Case& c : cases)
         EXPECT_EQ(!std::filesystem::exists(c.folder), c.removed) << c.folder;
     EXPECT_EQ(readFile(target), "precious");
@@ -347,6 +349,135 @@ TEST(LinkFolder, RemovesOnlyItsOwnOldFolders) {
     struct stat info {};
     ASSERT_EQ(stat(made.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Every folder on the way must be out of other users' reach, or the path another program is
+// given could be swapped there; nothing is made below one that is not.
+TEST(PrivateFolder, RefusesAFolderAnyOfWhoseAncestorsOthersCanChange) {
+    namespace fs = std::filesystem;
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char* what;
+        std::function<std::string(const TempFolder&)> make; // returns the folder to open
+        std::string refusal;                                // "" when it is used
+        std::string createdUnder;                           // must stay empty when refused
+    };
+    const auto shared = [](const TempFolder& tree, const char* name, fs::perms rights) {
+        const std::string folder = tree.makeFolder(name);
+        fs::permissions(folder, rights);
+        return folder;
+    };
+    const std::vector<Case> cases = {
+        {"a parent anyone can write",
+         [&](const TempFolder& tree) { return shared(tree, "open", fs::perms::all) + "/tmp"; },
+         "lies in {}/open, which other users can write and which has no sticky bit", "open"},
+        {"a parent its group can write",
+         [&](const TempFolder& tree) {
+             return shared(tree, "group", fs::perms::owner_all | fs::perms::group_all) + "/tmp";
+         },
+         "lies in {}/group, which other users can write", "group"},
+        {"a grandparent anyone can write, the parent missing",
+         [&](const TempFolder& tree) {
+             return shared(tree, "open", fs::perms::all) + "/missing/tmp";
+         },
+         "lies in {}/open, which other users can write", "open"},
+        {"a parent anyone can write with the sticky bit",
+         [&](const TempFolder& tree) {
+             return shared(tree, "sticky", fs::perms::all | fs::perms::sticky_bit) + "/tmp";
+         },
+         "", ""},
+        {"missing folders on the way", [&](const TempFolder& tree) { return tree / "new/er/tmp"; },
+         "", ""},
+        {"a link on the way into a folder of the user's",
+         [&](const TempFolder& tree) {
+             fs::create_symlink(tree.makeFolder("real"), tree / "via");
+             return tree / "via/tmp";
+         },
+         "", ""},
+        {"a link on the way into a folder anyone can write",
+         [&](const TempFolder& tree) {
+             fs::create_symlink(shared(tree, "open", fs::perms::all), tree / "via");
+             return tree / "via/tmp";
+         },
+         "lies in {}/open, which other users can write", "open"},
+        {"a folder anyone can write passed on the way back",
+         [&](const TempFolder& tree) {
+             shared(tree, "open", fs::perms::all);
+             return tree / "open/../tmp";
+         },
+         "lies in {}/open, which other users can write", ""},
+        {"the folder a link",
+         [&](const TempFolder& tree) {
+             fs::create_symlink(tree.makeFolder("real"), tree / "tmp");
+             return tree / "tmp";
+         },
+         "is a link, not a folder", "real"},
+        {"a parent of another user's",
+         [&](const TempFolder& tree) {
+             const std::string folder = tree.makeFolder("theirs");
+             if (root) {
+                 EXPECT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+             }
+             return folder + "/tmp";
+         },
+         root ? "lies in {}/theirs, which belongs to another user" : "", ""},
+        {"a link of another user's in a sticky folder",
+         [&](const TempFolder& tree) {
+             const std::string sticky =
+                 shared(tree, "sticky", fs::perms::all | fs::perms::sticky_bit);
+             fs::create_symlink(tree.makeFolder("real"), sticky + "/via");
+             if (root) {
+                 EXPECT_EQ(lchown((sticky + "/via").c_str(), 65534, 65534), 0);
+             }
+             return sticky + "/via/tmp";
+         },
+         root ? "lies in the link {}/sticky/via, which belongs to another user" : "", "real"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFolder tree;
+        const std::string folder = c.make(tree);
+        std::string refusal = c.refusal;
+        if (const std::size_t at = refusal.find("{}"); at != std::string::npos)
+            refusal.replace(at, 2, tree.path());
+        if (refusal.empty()) {
+            const PrivateFolder opened(folder);
+            EXPECT_EQ(opened.path(), folder);
+            struct stat info {};
+            ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+            EXPECT_EQ(info.st_mode & 07777, 0700u);
+            continue;
+        }
+        try {
+            const PrivateFolder opened(folder);
+            ADD_FAILURE() << "used " << folder;
+        } catch (const PlatformError& error) {
+            EXPECT_NE(std::string(error.what()).find(refusal), std::string::npos) << error.what();
+        }
+        if (!c.createdUnder.empty()) {
+            EXPECT_TRUE(fs::is_empty(tree / c.createdUnder));
+        }
+    }
+}
+
+// Once opened, the folder is the one written in, whatever its name is swapped for.
+TEST(PrivateFolder, WritesInTheFolderItOpenedAfterASwapForALink) {
+    TempFolder tree;
+    const std::string folder = tree / "tmp";
+    const PrivateFolder opened(folder);
+    const std::string theirs = tree.makeFolder("theirs");
+    std::filesystem::rename(folder, tree / "moved");
+    std::filesystem::create_symlink(theirs, folder);
+
+    opened.appendLine("vaskit.log", "a line", 1024);
+    const std::string target = tree.write("game.rom", "rom");
+    const std::string made = opened.makeLinkFolder("pelox-run-", "RUN.ROM", target, 3600);
+    EXPECT_TRUE(std::filesystem::is_empty(theirs));
+    EXPECT_EQ(readFile(tree / "moved/vaskit.log"), "a line\n");
+    const std::string name = std::filesystem::path(made).filename().string();
+    EXPECT_EQ(made, folder + "/" + name);
+    EXPECT_EQ(std::filesystem::read_symlink(tree / ("moved/" + name + "/RUN.ROM")), target);
 }
 
 TEST(SafeWrite, RemovesTheStaleTemporariesOfTheSameFileOnly) {
