@@ -571,6 +571,117 @@ TEST(HomeLock, OneHolderAtATimeEvenInOneProcess) {
     EXPECT_TRUE(listFiles(folder.path(), Pattern("*")).empty());
 }
 
+// A holder whose file was removed or replaced behind it still holds the home: a later one that
+// locks the new file is still refused.
+TEST(HomeLock, AHolderWhoseFileWasRemovedOrReplacedStillHoldsTheHome) {
+    TempFolder folder;
+    const std::string file = folder / HomeLock::FileName;
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"removed", [&] { std::filesystem::remove(file); }},
+        {"replaced", [&] { std::filesystem::rename(folder.write("new", ""), file); }},
+    };
+    for (const auto& [what, change] : cases) {
+        SCOPED_TRACE(what);
+        {
+            const HomeLock first(folder.path());
+            ASSERT_TRUE(first.held());
+            change();
+            EXPECT_FALSE(HomeLock(folder.path()).held());
+        }
+        EXPECT_TRUE(HomeLock(folder.path()).held());
+    }
+}
+
+// Whatever stands as .pelox.lock, the lock never waits, never follows a link and never makes
+// anything through one: only a regular file of the user's or the home owner's locks.
+TEST(HomeLock, OnlyARegularFileOfTheHomesLocks) {
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char* what;
+        std::function<void(const TempFolder&, const std::string&)> make; // the home, the file
+        bool readOnly;
+        bool locks;
+    };
+    const auto fifo = [](mode_t mode) {
+        return [mode](const TempFolder&, const std::string& file) {
+            ASSERT_EQ(mkfifo(file.c_str(), mode), 0);
+        };
+    };
+    const auto danglingLink = [](const TempFolder& tree, const std::string& file) {
+        std::filesystem::create_symlink(tree / "made-through-the-link", file);
+    };
+    const std::vector<Case> cases = {
+        {"a regular file",
+         [](const TempFolder&, const std::string& file) { close(creat(file.c_str(), 0644)); },
+         false, true},
+        {"a FIFO", fifo(0600), false, false},
+        // the read-only open, where the hang was
+        {"a FIFO the user cannot write, in a home shared read-only", fifo(0444), true, false},
+        {"a link to nothing", danglingLink, false, false},
+        {"a link to nothing in a home shared read-only", danglingLink, true, false},
+        {"a link to a file of the user's",
+         [](const TempFolder& tree, const std::string& file) {
+             std::filesystem::create_symlink(tree.write("target", "kept"), file);
+         },
+         false, false},
+        {"a folder",
+         [](const TempFolder&, const std::string& file) {
+             std::filesystem::create_directory(file);
+         },
+         false, false},
+        {"a second name of another file",
+         [](const TempFolder& tree, const std::string& file) {
+             std::filesystem::create_hard_link(tree.write("target", "kept"), file);
+         },
+         false, false},
+        {"a file of another user's",
+         [&](const TempFolder&, const std::string& file) {
+             close(creat(file.c_str(), 0644));
+             if (root) {
+                 ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+             }
+         },
+         false, !root},
+        {"a file of the home's owner",
+         [&](const TempFolder&, const std::string& file) {
+             close(creat(file.c_str(), 0644));
+             if (root) {
+                 ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+                 ASSERT_EQ(chown(pelox::platform::folderOf(file).c_str(), 65534, 65534), 0);
+             }
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFolder tree;
+        const std::string home = tree.makeFolder("home");
+        const std::string file = home + "/" + HomeLock::FileName;
+        c.make(tree, file);
+        if (c.readOnly)
+            pelox::test::makeReadOnly(home);
+        {
+            const pelox::test::WithoutOverride asUser;
+            if (c.locks) {
+                EXPECT_TRUE(HomeLock(home).held());
+            } else {
+                try {
+                    const HomeLock lock(home);
+                    ADD_FAILURE() << "locked";
+                } catch (const PlatformError& error) {
+                    EXPECT_TRUE(std::string(error.what()).starts_with("cannot lock " + home + ": "))
+                        << error.what();
+                }
+            }
+        }
+        pelox::test::makeWritable(home);
+        EXPECT_FALSE(pelox::test::exists(tree / "made-through-the-link"));
+        if (pelox::test::exists(tree / "target")) {
+            EXPECT_EQ(readFile(tree / "target"), "kept");
+        }
+    }
+}
+
 #ifndef _WIN32
 TEST(HomeLock, AReadOnlyFolderLocksOnlyWithALockFileLeftThere) {
     TempFolder folder;

@@ -2,6 +2,7 @@
 // argument parsing.
 
 #include "platform/folders.h"
+#include "platform/home_lock.h"
 #include "platform/names.h"
 #include "platform/platform_error.h"
 #include "platform/private_files.h"
@@ -259,6 +260,27 @@ TEST(WindowsPrivateFolder, HoldsItsFolderAndMakesEverythingInIt) {
     EXPECT_FALSE(pelox::test::exists(old));
     EXPECT_TRUE(pelox::test::exists(fresh + "\\RUN.ROM"));
     EXPECT_TRUE(pelox::test::exists(users + "\\NOTES.TXT"));
+}
+
+// The lock file cannot be removed behind its holder, and a link in its place is refused and
+// never made through.
+TEST(WindowsHomeLock, TheFileStaysWhileHeldAndALinkIsRefused) {
+    TempFolder folder;
+    const std::wstring file = std::filesystem::path(folder / HomeLock::FileName).wstring();
+    {
+        const HomeLock first(folder.path());
+        ASSERT_TRUE(first.held());
+        EXPECT_FALSE(DeleteFileW(file.c_str()));
+        EXPECT_FALSE(HomeLock(folder.path()).held());
+    }
+    ASSERT_TRUE(DeleteFileW(file.c_str()));
+    const std::wstring target = std::filesystem::path(folder / "made").wstring();
+    CreateSymbolicLinkW(file.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        GTEST_SKIP() << "no links here without a privilege";
+    EXPECT_THROW(HomeLock{folder.path()}, PlatformError);
+    EXPECT_FALSE(pelox::test::exists(folder / "made"));
 }
 
 // How runInPlace hands the arguments over is tested through vaskit (vaskit_windows_test).
