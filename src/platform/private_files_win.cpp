@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <sddl.h>
+#include <string_view>
 #include <vector>
 #include <windows.h>
 #include <winternl.h>
@@ -121,6 +122,10 @@ PSID sidOf(std::vector<char>& user) {
     return reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
 }
 
+// The service that owns the system's own folders, the root of the system drive among them.
+constexpr const wchar_t* TrustedInstaller =
+    L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
+
 // The user, the system and the administrators: those who may own or write the user's folders.
 bool isTrusted(PSID sid, PSID user) {
     for (const WELL_KNOWN_SID_TYPE known :
@@ -128,7 +133,11 @@ bool isTrusted(PSID sid, PSID user) {
         if (IsWellKnownSid(sid, known))
             return true;
     }
-    return EqualSid(sid, user) != 0;
+    wchar_t* text = nullptr;
+    const bool installer =
+        ConvertSidToStringSidW(sid, &text) && text && std::wstring_view(text) == TrustedInstaller;
+    LocalFree(text);
+    return installer || EqualSid(sid, user) != 0;
 }
 
 // Who besides the user, the system and the administrators holds the folder.
@@ -210,7 +219,9 @@ void checkAncestors(const std::string& folder) {
     chain.pop_back();
     for (const std::string& ancestor : chain) {
         const std::wstring path = wide(ancestor);
-        if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        // a drive's root is never made, and says so in its own way
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            !CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
             refusePrivate("the temporary folder", folder,
                           "cannot be created: " + ancestor + ": " + windowsReason(GetLastError()));
         const Handle opened(CreateFileW(
