@@ -9,6 +9,7 @@
 #include "platform/texts.h"
 #include "platform/volumes.h"
 #include "platform/wildcard.h"
+#include "support/refusal.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -37,7 +38,9 @@
 using namespace pelox::platform;
 using pelox::test::InFolder;
 using pelox::test::readFile;
+using pelox::test::refusalOf;
 using pelox::test::TempFolder;
+using pelox::test::withPath;
 
 TEST(Pattern, MatchesWithoutRegardToCase) {
     struct Case {
@@ -437,24 +440,18 @@ TEST(PrivateFolder, RefusesAFolderAnyOfWhoseAncestorsOthersCanChange) {
         SCOPED_TRACE(c.what);
         const TempFolder tree;
         const std::string folder = c.make(tree);
-        std::string refusal = c.refusal;
-        if (const std::size_t at = refusal.find("{}"); at != std::string::npos)
-            refusal.replace(at, 2, tree.path());
+        const std::string refusal = withPath(c.refusal, tree.path());
+        const std::string refused =
+            refusalOf([&] { EXPECT_EQ(PrivateFolder(folder).path(), folder); });
         if (refusal.empty()) {
-            const PrivateFolder opened(folder);
-            EXPECT_EQ(opened.path(), folder);
+            EXPECT_EQ(refused, "");
             struct stat info {};
             ASSERT_EQ(lstat(folder.c_str(), &info), 0);
             EXPECT_TRUE(S_ISDIR(info.st_mode));
             EXPECT_EQ(info.st_mode & 07777, 0700u);
             continue;
         }
-        try {
-            const PrivateFolder opened(folder);
-            ADD_FAILURE() << "used " << folder;
-        } catch (const PlatformError& error) {
-            EXPECT_NE(std::string(error.what()).find(refusal), std::string::npos) << error.what();
-        }
+        EXPECT_NE(refused.find(refusal), std::string::npos) << refused;
         if (!c.createdUnder.empty()) {
             EXPECT_TRUE(fs::is_empty(tree / c.createdUnder));
         }
@@ -662,16 +659,11 @@ TEST(HomeLock, OnlyARegularFileOfTheHomesLocks) {
             pelox::test::makeReadOnly(home);
         {
             const pelox::test::WithoutOverride asUser;
-            if (c.locks) {
-                EXPECT_TRUE(HomeLock(home).held());
-            } else {
-                try {
-                    const HomeLock lock(home);
-                    ADD_FAILURE() << "locked";
-                } catch (const PlatformError& error) {
-                    EXPECT_TRUE(std::string(error.what()).starts_with("cannot lock " + home + ": "))
-                        << error.what();
-                }
+            bool held = false;
+            const std::string refused = refusalOf([&] { held = HomeLock(home).held(); });
+            EXPECT_EQ(held, c.locks);
+            if (!c.locks) {
+                EXPECT_TRUE(refused.starts_with("cannot lock " + home + ": ")) << refused;
             }
         }
         pelox::test::makeWritable(home);

@@ -11,6 +11,7 @@
 #include "platform/texts.h"
 #include "platform/volumes.h"
 #include "platform/wildcard.h"
+#include "support/refusal.h"
 #include "support/temp_folder.h"
 
 #include <aclapi.h>
@@ -23,7 +24,9 @@
 
 using namespace pelox::platform;
 using pelox::test::readFile;
+using pelox::test::refusalOf;
 using pelox::test::TempFolder;
+using pelox::test::withPath;
 
 namespace {
 
@@ -203,20 +206,14 @@ TEST(WindowsPrivateFolder, RefusesAFolderOthersCanWriteOrSwap) {
         SCOPED_TRACE(c.what);
         const TempFolder tree;
         const std::string folder = c.make(tree);
-        std::string refusal = c.refusal;
-        if (const std::size_t at = refusal.find("{}"); at != std::string::npos)
-            refusal.replace(at, 2, tree.path());
+        const std::string refusal = withPath(c.refusal, tree.path());
+        const std::string refused = refusalOf([&] { PrivateFolder{folder}; });
         if (refusal.empty()) {
-            EXPECT_NO_THROW(PrivateFolder{folder});
+            EXPECT_EQ(refused, "");
             EXPECT_TRUE(isFolder(folder));
             continue;
         }
-        try {
-            const PrivateFolder opened(folder);
-            ADD_FAILURE() << "used " << folder;
-        } catch (const PlatformError& error) {
-            EXPECT_NE(std::string(error.what()).find(refusal), std::string::npos) << error.what();
-        }
+        EXPECT_NE(refused.find(refusal), std::string::npos) << refused;
         EXPECT_FALSE(pelox::test::exists(folder + "\\vaskit.log"));
     }
 }
