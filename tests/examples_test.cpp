@@ -323,7 +323,8 @@ protected:
             file.optionText += " " + model_->OptionSwitch[static_cast<std::size_t>(option)];
         for (int i = 1; i <= model_->extCount(); ++i)
             file.extensions.push_back(model_->Extension[static_cast<std::size_t>(i)]);
-        return pelox::vaskit::planRun(file, emulators_.path(), emulators_.makeFolder("tmp"));
+        const pelox::platform::PrivateFolder tmp(emulators_.makeFolder("tmp"));
+        return pelox::vaskit::planRun(file, emulators_.path(), &tmp);
     }
 
     std::unique_ptr<EmulatorModel> model_ = std::make_unique<EmulatorModel>();
