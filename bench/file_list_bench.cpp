@@ -19,6 +19,7 @@
 #include "launchfile/short_name.h"
 #include "start_up.h"
 #include "textfiles/emulator_model.h"
+#include "window/drive_watch.h"
 #include "window/file_list_view.h"
 #include "window/folder_list_view.h"
 #include "window/folder_watch.h"
@@ -37,7 +38,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sched.h>
 #include <set>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -119,6 +122,10 @@ BENCHMARK(StartUp)
 class QuietHost : public pelox::frontend::Host {
 public:
     void tellUser(const std::string&) override {}
+    ChangedFileAnswer askAboutChangedFile(const std::string&) override {
+        return ChangedFileAnswer::Keep;
+    }
+    void showUser(const std::string&) override {}
     void watchLaunch(int) override {}
     void endProgram() override {}
 };
@@ -283,6 +290,37 @@ void FloorReRead(benchmark::State& state) {
 }
 BENCHMARK(FloorReRead)->Apply(atBothSizes)->Unit(benchmark::kMillisecond);
 
+// Runs change every few milliseconds for three seconds in a thread of its own while the event
+// loop runs, and a little longer, for the last gathered change. Gives the seconds it ran and the
+// longest single turn of the loop.
+struct LoopRun {
+    double seconds = 0;
+    double longestTurnMs = 0;
+};
+LoopRun runLoopWhile(const std::function<void()>& change, std::chrono::milliseconds every) {
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = std::chrono::seconds(3);
+    std::thread changing([&] {
+        for (const auto end = Clock::now() + seconds; Clock::now() < end;) {
+            change();
+            std::this_thread::sleep_for(every);
+        }
+    });
+    LoopRun run;
+    const auto start = Clock::now();
+    while (Clock::now() - start < seconds + std::chrono::milliseconds(1200)) {
+        const auto before = Clock::now();
+        QApplication::processEvents();
+        run.longestTurnMs =
+            std::max(run.longestTurnMs,
+                     std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    changing.join();
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return run;
+}
+
 // A download under way in the open ROM folder: a new file every 10 ms for three seconds, while
 // the event loop runs. Measures the longest single turn of the loop, the share of a core the
 // loop took, and the scans of the folder a re-read made.
@@ -295,37 +333,21 @@ void followDownload(benchmark::State& state, const std::function<std::function<i
         QApplication::processEvents();
         const int scansBefore = scansOf(folder);
         const int reReadsBefore = reReads();
-
-        using Clock = std::chrono::steady_clock;
-        const auto seconds = std::chrono::seconds(3);
-        std::thread download([&] {
-            const auto end = Clock::now() + seconds;
-            for (int i = 0; Clock::now() < end; ++i) {
-                std::ofstream(folder + "/incoming " + std::to_string(i) + ".rom") << 'x';
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
-        double longestTurn = 0;
-        const auto start = Clock::now();
         const double cpuStart = threadSeconds();
-        while (Clock::now() - start < seconds + std::chrono::milliseconds(1200)) {
-            const auto before = Clock::now();
-            QApplication::processEvents();
-            longestTurn =
-                std::max(longestTurn,
-                         std::chrono::duration<double, std::milli>(Clock::now() - before).count());
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        int incoming = 0;
+        const LoopRun run = runLoopWhile(
+            [&] {
+                std::ofstream(folder + "/incoming " + std::to_string(incoming++) + ".rom") << 'x';
+            },
+            std::chrono::milliseconds(10));
         const double cpu = threadSeconds() - cpuStart;
-        download.join();
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         const int reReadCount = reReads() - reReadsBefore;
         state.counters["re_reads"] = reReadCount;
         state.counters["scans_per_re_read"] =
             reReadCount > 0 ? static_cast<double>(scansOf(folder) - scansBefore) / reReadCount : 0;
         state.counters["watches_added"] = watchesOf(folder) - watchesBefore;
-        state.counters["longest_turn_ms"] = longestTurn;
-        state.counters["cpu_percent"] = 100 * cpu / elapsed;
+        state.counters["longest_turn_ms"] = run.longestTurnMs;
+        state.counters["cpu_percent"] = 100 * cpu / run.seconds;
     }
     removeIncoming(folder);
 }
@@ -375,6 +397,44 @@ void FollowingADownload(benchmark::State& state) {
     window.reset();
 }
 BENCHMARK(FollowingADownload)->Apply(atBothSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Mounts that come and go: a tmpfs mounted and unmounted every 10 ms for three seconds, in a
+// mount namespace of the bench's own. The drive list reads the table at most about once a
+// second, and the event loop stays free between reads. Needs root.
+void FollowingMountChurn(benchmark::State& state) {
+    if (geteuid() != 0) {
+        state.SkipWithError("mounting needs root");
+        return;
+    }
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr)) {
+        state.SkipWithError("no mount namespace of its own");
+        return;
+    }
+    const fs::path point = fs::temp_directory_path() / "pelox-bench-stick";
+    fs::create_directories(point);
+    for (auto _ : state) {
+        pelox::controls::Controls controls;
+        pelox::window::DriveWatch watch(controls.Drive1, controls.Dir1, controls.File1, nullptr);
+        QApplication::processEvents();
+
+        bool mounted = false;
+        const LoopRun run = runLoopWhile(
+            [&] {
+                if (mounted)
+                    umount2(point.c_str(), MNT_DETACH);
+                else
+                    mount("tmpfs", point.c_str(), "tmpfs", 0, "size=64k");
+                mounted = !mounted;
+            },
+            std::chrono::milliseconds(5));
+        if (mounted)
+            umount2(point.c_str(), MNT_DETACH);
+        state.counters["re_reads_per_s"] = watch.reReads() / run.seconds;
+        state.counters["longest_turn_ms"] = run.longestTurnMs;
+    }
+    fs::remove(point);
+}
+BENCHMARK(FollowingMountChurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // --- The highlight moved by the arrow keys, a hundred rows down and a hundred up, in a list of
 // every file of the folder: past the first few, every move scrolls the list.
@@ -510,6 +570,10 @@ public:
                 counter("LauncherLookup/" + n, "number"),
                 counter("LauncherLookup/" + n, "peak_bytes"));
         }
+        if (const double perSecond = counter("FollowingMountChurn", "re_reads_per_s"))
+            std::printf("mounts coming and going: %.2f reads of the drives a second (goal about 1 "
+                        "at most), the longest turn of the event loop %.0f ms\n",
+                        perSecond, counter("FollowingMountChurn", "longest_turn_ms"));
         row("GO on a name not shortened, 1,000,000 vs 10", time("GoShortName/1000000"),
             time("GoShortName/10"), 1.1);
         row("folder list of 100,000 sub-folders", time("FolderListRead/100000"),

@@ -5,6 +5,7 @@
 #include "launchfile/short_name.h"
 #include "support/temp_folder.h"
 #include "textfiles/emulator_model.h"
+#include "textfiles/model_check.h"
 #include "textfiles/model_file.h"
 #include "textfiles/settings_file.h"
 #include "vaskit/run_plan.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,31 @@ const Example Examples[] = {
      8, "Frame skip", 2, 5, "-1", {}},
     {"Stella.mdl", "*.A26;*.BIN;*.ROM;*.ZIP", "STELLA", 0,
      8, "Vertical sync", 5, 5, "-tv.filter 0", {}},
+    {"Nestopia.mdl", "*.NES;*.FDS;*.UNF;*.NSF;*.ZIP;*.7Z", "NESTOPIA", 0,
+     7, "Sprite limit", 3, 6, "-l 0", {}},
+    {"Hatari.mdl", "*.ST;*.MSA;*.DIM;*.STX;*.ZIP;*.GZ;*.PRG;*.TOS;*.TTP", "HATARI", 0,
+     13, "Quit without asking", 3, 6, "--machine st", {}},
+    {"FS-UAE.mdl", "*.ADF;*.DMS", "FS-UAE", 0,
+     12, "Keyboard joystick", 1, 7, "--amiga_model=A500", {}},
+    {"DeSmuME.mdl", "*.NDS", "DESMUME", 0,
+     9, "No joystick", 4, 6, "--fwlang=1", {}},
+    {"Mupen64Plus.mdl", "*.Z64;*.N64;*.V64", "MUPEN64PLUS", 0,
+     7, "No speed limit", 2, 5, "--resolution 640x480", {}},
+    {"Dolphin.mdl", "*.ISO;*.GCM;*.GCZ;*.RVZ;*.WIA;*.TGC;*.WAD;*.DOL;*.ELF", "DOLPHIN-EMU", 0,
+     10, "Confirm on stop", 4, 4, "-C GFX.Settings.InternalResolution=1", {}},
+    {"openMSX.mdl", "*.ROM;*.MX1;*.MX2;*.RI;*.DSK;*.DI1;*.DI2;*.DMK;*.XSA;*.CAS;*.WAV;*.ZIP;*.GZ",
+     "OPENMSX", 0, 6, "Speed", 1, 9, "-machine C-BIOS_MSX2+", {}},
+    {"Gngb.mdl", "*.GB;*.GBC;*.SGB;*.ZIP;*.GZ", "GNGB", 0,
+     9, "Show the frame rate", 4, 5, "--filter=0", {}},
+    {"Fuse.mdl", "*.Z80;*.SNA;*.SZX;*.TAP;*.TZX;*.PZX;*.RZX;*.DSK;*.TRD;*.SCL;*.ZIP", "FUSE", 0,
+     8, "Keyboard", 3, 12, "--machine 48", {}},
+    {"QEMU.mdl", "*.IMG;*.IMA;*.FLP;*.VFD;*.HDD;*.VHD;*.ISO", "QEMU-SYSTEM-I386", 0,
+     11, "Clock in local time", 1, 3, "-fda %ROM% -boot a", {1}},
+    {"RetroArch.mdl", "*.NES;*.FDS;*.UNF;*.SFC;*.SMC;*.GB;*.GBC;*.GBA;*.NDS;*.PCE;*.PBP;*.VB;*.WS;"
+                      "*.WSC;*.CUE;*.CCD;*.CHD;*.M3U;*.ZIP", "RETROARCH", 0,
+     5, "Verbose log", 1, 11, "-L nestopia", {}},
+    {"ScummVM.mdl", "*.niljun", "SCUMMVM", 3,
+     11, "Music", 3, 10, "--scaler=normal", {1}},
 };
 // clang-format on
 
@@ -109,8 +136,7 @@ TEST_P(ExampleModel, ReadsInFullWithItsPatternCommandAndOptions) {
     const ModelReadResult result = readModelFile(pathOf(example), *model);
 
     EXPECT_TRUE(result.readInFull);
-    EXPECT_TRUE(result.warnings.empty()) << testing::PrintToString(result.warnings);
-    EXPECT_TRUE(result.failures.empty()) << testing::PrintToString(result.failures);
+    EXPECT_TRUE(result.faults.empty()) << testing::PrintToString(result.faultLines());
     EXPECT_EQ(result.romPattern, example.pattern);
     EXPECT_EQ(model->EmuCommand, example.command);
     EXPECT_EQ(model->CommandMode, Number(example.mode));
@@ -183,20 +209,90 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleModel, testing::ValuesIn(Examples),
                              return name;
                          });
 
-// A model file added to examples/ without a line in the table above would go unchecked.
-TEST(ExampleFolder, HoldsExactlyTheModelFilesOfTheTable) {
-    std::set<std::string> found;
+// The model files in examples/, whatever the table lists.
+std::vector<std::filesystem::path> modelsInTheFolder() {
+    std::vector<std::filesystem::path> models;
     for (const auto& entry : std::filesystem::directory_iterator(ExamplesFolder)) {
         std::string extension = entry.path().extension().string();
         std::transform(extension.begin(), extension.end(), extension.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (entry.is_regular_file() && extension == ModelExtension)
-            found.insert(entry.path().filename().string());
+            models.push_back(entry.path());
     }
+    return models;
+}
+
+// A model file added to examples/ without a line in the table above would go unchecked.
+TEST(ExampleFolder, HoldsExactlyTheModelFilesOfTheTable) {
+    std::set<std::string> found;
+    for (const std::filesystem::path& model : modelsInTheFolder())
+        found.insert(model.filename().string());
     std::set<std::string> listed;
     for (const Example& example : Examples)
         listed.insert(example.file);
     EXPECT_EQ(found, listed);
+}
+
+// ---- The settings files a new home is seeded with --------------------------------------------
+
+// Each template ticks the one option its emulator needs (its folder lines are filled in by the
+// seed), and must stay what Pelox itself would write for its model, or every later line is misread.
+struct SeedTemplate {
+    const char* model;
+    int ticked;
+    const char* romDir;
+};
+
+const SeedTemplate SeedTemplates[] = {
+    {"DOSBox.mdl", 2, "@ROMDIR@"},            // Run the program, on the demo
+    {"QEMU.mdl", 1, "@ROMDIR@"},              // Drive, on floppy A:
+    {"RetroArch.mdl", 1, "@ROMDIR@"},         // Core, on Nestopia
+    {"ScummVM.mdl", 1, "/usr/share/scummvm"}, // Start the game, in Debian's games
+};
+
+std::string templateOf(const std::string& model) {
+    return model.substr(0, model.size() - 4) + ".pxc.in";
+}
+
+TEST(SeedSettings, EachTemplateTicksWhatItsEmulatorNeedsAsPeloxWouldWriteIt) {
+    TempFolder folder;
+    for (const SeedTemplate& seed : SeedTemplates) {
+        SCOPED_TRACE(seed.model);
+        auto model = std::make_unique<EmulatorModel>();
+        ASSERT_TRUE(readModelFile((ExamplesFolder / seed.model).string(), *model).readInFull);
+        EmulatorSettings settings = defaultSettings("@EMUDIR@");
+        settings.RomDir = seed.romDir;
+        settings.OptionTick[static_cast<std::size_t>(seed.ticked)] = 1;
+        writeSettingsFile(folder / "seeded.pxc", seed.model, settings, *model);
+
+        EXPECT_EQ(readFile((ExamplesFolder / templateOf(seed.model)).string()),
+                  readFile(folder / "seeded.pxc"));
+    }
+}
+
+// A template added to examples/ without a line above would go unchecked.
+TEST(SeedSettings, TheTableHoldsEveryTemplate) {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(ExamplesFolder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".pxc.in"))
+            found.insert(name);
+    }
+    std::set<std::string> listed;
+    for (const SeedTemplate& seed : SeedTemplates)
+        listed.insert(templateOf(seed.model));
+    EXPECT_EQ(found, listed);
+}
+
+// What pelox --check says of every model in the folder, whether the table lists it or not.
+TEST(ExampleFolder, EveryModelChecksClean) {
+    std::vector<std::string> models;
+    for (const std::filesystem::path& model : modelsInTheFolder())
+        models.push_back(model.string());
+    ASSERT_FALSE(models.empty());
+    std::ostringstream said;
+    EXPECT_EQ(checkModelFiles(models, said), 0);
+    EXPECT_EQ(said.str(), "");
 }
 
 // ---- DOSBox on the demo program, through the launcher's rules --------------------------------
@@ -227,7 +323,8 @@ protected:
             file.optionText += " " + model_->OptionSwitch[static_cast<std::size_t>(option)];
         for (int i = 1; i <= model_->extCount(); ++i)
             file.extensions.push_back(model_->Extension[static_cast<std::size_t>(i)]);
-        return pelox::vaskit::planRun(file, emulators_.path(), emulators_.makeFolder("tmp"));
+        const pelox::platform::PrivateFolder tmp(emulators_.makeFolder("tmp"));
+        return pelox::vaskit::planRun(file, emulators_.path(), &tmp);
     }
 
     std::unique_ptr<EmulatorModel> model_ = std::make_unique<EmulatorModel>();
@@ -239,19 +336,6 @@ TEST_F(DosBoxExample, HoldsABatchFileWithDosLineEndsAndTheProgramItCalls) {
     expectCrLfLines(roms_ + "/HELLO.BAT");
     EXPECT_TRUE(readFile(roms_ + "/HELLO.BAT").ends_with("\r\nWAIT\r\n"));
     EXPECT_TRUE(pelox::test::exists(roms_ + "/WAIT.COM"));
-}
-
-// A seeded home starts DOSBox from this template (its folder lines filled in) with only Run the
-// program ticked, so GO on the demo works at once and Full screen or Scaler work when ticked.
-// It must stay what Pelox itself would write for the model, or every later line is misread.
-TEST_F(DosBoxExample, SeedSettingsTickOnlyRunTheProgram) {
-    EmulatorSettings settings = defaultSettings("@EMUDIR@");
-    settings.RomDir = "@ROMDIR@";
-    settings.OptionTick[RunTheProgram] = 1;
-    writeSettingsFile(emulators_ / "DOSBox.pxc", "DOSBox.mdl", settings, *model_);
-
-    EXPECT_EQ(readFile((ExamplesFolder / "DOSBox.pxc.in").string()),
-              readFile(emulators_ / "DOSBox.pxc"));
 }
 
 // With no option ticked DOSBox gets the file name in the ROM folder, mounts it and runs it.

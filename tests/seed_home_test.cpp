@@ -1,12 +1,28 @@
 // A seeded home is ready for GO: the example emulators, DOSBox current and open on the demo.
+#include "start/start_error.h"
+#include "start/start_folder.h"
 #include "support/front_end_fixture.h"
 #include "support/run_program.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace pelox;
 
 namespace {
+
+// The example model files, every one of which a new home holds.
+int exampleModels() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(PELOX_EXAMPLES_DIR))
+        count += entry.path().extension() == ".mdl" ? 1 : 0;
+    return count;
+}
 
 class SeedHome : public test::FrontEndTest {
 protected:
@@ -29,7 +45,37 @@ TEST_F(SeedHome, OpensDosBoxOnTheDemoWithItsSettingsReadInFull) {
     EXPECT_EQ(controls().File2.path(), seeded);
     EXPECT_EQ(controls().File1.path(), seeded + "/demo");
     EXPECT_EQ(controls().File1.names(), (std::vector<std::string>{"HELLO.BAT", "WAIT.COM"}));
-    EXPECT_EQ(state().EmuCount, 6);
+    EXPECT_EQ(state().EmuCount, exampleModels());
+}
+
+// Every example loads in full in a new home, and those that run nothing without one option
+// start with it ticked: DOSBox's Run the program, QEMU's Drive, RetroArch's Core and ScummVM's
+// Start the game.
+TEST_F(SeedHome, EveryEmulatorLoadsInFullAndTheSeededOnesTickWhatTheyNeed) {
+    const std::string seeded = home / "seeded";
+    ASSERT_EQ(seed(seeded).status, 0);
+    testing::internal::CaptureStderr();
+    startIn(seeded);
+    EXPECT_EQ(controls().Text1.text(), "DOSBox.mdl");
+    for (int i = 1; i < state().EmuCount; ++i) // to the first, the steps stop there
+        frontEnd().previousEmulator();
+    std::map<std::string, std::vector<int>> ticked;
+    std::set<std::string> visited;
+    for (int i = 0; i < state().EmuCount; ++i) {
+        visited.insert(controls().Text1.text());
+        for (std::size_t slot = 0; slot < controls().Check1.size(); ++slot)
+            if (controls().Check1[slot].value() == 1)
+                ticked[controls().Text1.text()].push_back(static_cast<int>(slot) + 1);
+        frontEnd().nextEmulator();
+    }
+    frontEnd().saveSettings();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(host.told, std::vector<std::string>{});
+    EXPECT_EQ(
+        ticked,
+        (std::map<std::string, std::vector<int>>{
+            {"DOSBox.mdl", {2}}, {"QEMU.mdl", {1}}, {"RetroArch.mdl", {1}}, {"ScummVM.mdl", {1}}}));
+    EXPECT_EQ(visited.size(), static_cast<std::size_t>(exampleModels()));
 }
 
 TEST_F(SeedHome, AnyFolderNameIsWrittenSoThatItReadsBackWhole) {
@@ -49,10 +95,101 @@ TEST_F(SeedHome, AnyFolderNameIsWrittenSoThatItReadsBackWhole) {
     }
 }
 
-TEST_F(SeedHome, NeverTouchesAFolderThatExists) {
-    const std::string existing = home.makeFolder("existing");
-    home.write("existing/pelox.ini", "mine");
-    ASSERT_EQ(seed(existing).status, 0);
-    EXPECT_EQ(test::readFile(existing + "/pelox.ini"), "mine");
-    EXPECT_FALSE(test::exists(existing + "/DOSBox.mdl"));
+TEST_F(SeedHome, NeverTouchesAHomeThatHoldsAHomeFile) {
+    for (const char* name : {"pelox.ini", "PELOX.INI"}) {
+        SCOPED_TRACE(name);
+        const std::string existing = home.makeFolder(std::string("existing ") + name);
+        home.write(std::string("existing ") + name + "/" + name, "mine");
+        ASSERT_EQ(seed(existing).status, 0);
+        EXPECT_EQ(test::namesIn(existing), std::vector<std::string>{name});
+        EXPECT_EQ(test::readFile(existing + "/" + name), "mine");
+    }
+}
+
+// pelox.ini comes last: a folder without one holds a seed that stopped, finished now with every
+// file it holds kept.
+TEST_F(SeedHome, FinishesASeedThatStoppedHalfWay) {
+    const std::string stopped = home.makeFolder("stopped");
+    home.write("stopped/Stella.mdl", "the user's own");
+    home.write("stopped/demo/HELLO.BAT", "half");
+    ASSERT_EQ(seed(stopped).status, 0);
+    EXPECT_EQ(test::readFile(stopped + "/Stella.mdl"), "the user's own");
+    EXPECT_EQ(test::readFile(stopped + "/demo/HELLO.BAT"), "half");
+    EXPECT_EQ(test::readFile(stopped + "/DOSBox.mdl"),
+              test::readFile(std::string(PELOX_EXAMPLES_DIR) + "/DOSBox.mdl"));
+    startIn(stopped);
+    EXPECT_EQ(controls().Text1.text(), "DOSBox.mdl");
+    EXPECT_EQ(controls().File1.path(), stopped + "/demo");
+    EXPECT_EQ(controls().File1.names(), (std::vector<std::string>{"HELLO.BAT", "WAIT.COM"}));
+
+    // an empty folder, as a seed stopped right after making it leaves
+    const std::string empty = home.makeFolder("empty");
+    ASSERT_EQ(seed(empty).status, 0);
+    restartIn(empty);
+    EXPECT_EQ(controls().Text1.text(), "DOSBox.mdl");
+    EXPECT_EQ(state().EmuCount, exampleModels());
+}
+
+// An installed Pelox seeds the user's own home with the installed script and examples.
+class InstalledSeed : public test::FrontEndTest {
+protected:
+    void SetUp() override {
+        const std::string helpers = home.makeFolder("usr/libexec/pelox");
+        test::copyProgram(PELOX_SEED_HOME, helpers + "/pelox-seed-home");
+        test::copyProgram(PELOX_SEED_FILES, helpers + "/pelox_seed_files");
+        std::filesystem::copy(PELOX_EXAMPLES_DIR, home.makeFolder("usr/share/pelox/examples"),
+                              std::filesystem::copy_options::recursive);
+        installation = *start::installationOf(home.makeFolder("usr/bin"));
+    }
+
+    start::Installation installation;
+};
+
+TEST_F(InstalledSeed, MakesTheUsersHomeAndFinishesOneThatStopped) {
+    const std::string own = start::usersOwnHome({home / "data", {}});
+    EXPECT_FALSE(start::isSeeded(own));
+    start::seedUsersHome(own, installation);
+    EXPECT_TRUE(start::isSeeded(own));
+    startIn(own);
+    EXPECT_EQ(controls().Text1.text(), "DOSBox.mdl");
+    EXPECT_EQ(controls().File1.path(), own + "/demo");
+
+    std::filesystem::remove(own + "/pelox.ini");
+    std::filesystem::remove(own + "/Stella.mdl");
+    EXPECT_FALSE(start::isSeeded(own));
+    start::seedUsersHome(own, installation);
+    EXPECT_TRUE(start::isSeeded(own));
+    EXPECT_TRUE(test::exists(own + "/Stella.mdl"));
+}
+
+TEST_F(InstalledSeed, SaysWhyAHomeCannotBeMadeAndFinishesItNextTime) {
+    const std::string file = home.write("a file", "");
+    const auto why = [&](const std::string& folder) {
+        try {
+            start::seedUsersHome(folder, installation);
+        } catch (const start::StartError& error) {
+            return std::string(error.what());
+        }
+        return std::string("seeded");
+    };
+    EXPECT_EQ(why(file + "/pelox"), "cannot make your Pelox home " + file +
+                                        "/pelox: cannot make the folder " + file +
+                                        "/pelox: " + std::strerror(ENOTDIR));
+
+    // the seed stops half-way, after the model files: the next start finishes it
+    const std::string own = home / "data/pelox";
+    std::filesystem::remove(installation.helpers + "/pelox_seed_files");
+    EXPECT_EQ(why(own),
+              "cannot make your Pelox home " + own + ": pelox-seed-home ended with status 127");
+    EXPECT_TRUE(test::exists(own + "/DOSBox.mdl"));
+    EXPECT_FALSE(start::isSeeded(own));
+    test::copyProgram(PELOX_SEED_FILES, installation.helpers + "/pelox_seed_files");
+    EXPECT_EQ(why(own), "seeded");
+    startIn(own);
+    EXPECT_EQ(controls().Text1.text(), "DOSBox.mdl");
+    EXPECT_EQ(controls().File1.path(), own + "/demo");
+
+    std::filesystem::remove(installation.helpers + "/pelox-seed-home");
+    EXPECT_TRUE(why(home / "new")
+                    .starts_with("cannot make your Pelox home " + home / "new" + ": cannot run "));
 }
