@@ -70,29 +70,37 @@ void FolderWatch::reReadNow() {
     // the open folder went: the nearest folder above it that is still there opens instead
     guarded("open the folder above the one that went",
             [&] { controls::leaveGoneFolder(folders_, files_); });
-    guarded("follow the ROM folder", [&] {
-        const std::string chosen = files_.fileName();
-        files_.refresh();
-        const std::vector<std::string>& names = files_.names();
-        if (const auto at = std::find(names.begin(), names.end(), chosen);
-            !chosen.empty() && at != names.end())
-            files_.setListIndex(static_cast<int>(at - names.begin()));
-    });
-    guarded("follow the folder list", [&] {
-        const int index = folders_.listIndex();
-        const std::string highlighted = index >= 0 ? folders_.entry(index) : std::string();
+    // Both lists are told to read again before either reads, so that one scan serves both.
+    const std::string chosen = files_.fileName();
+    const int index = folders_.listIndex();
+    std::string highlighted;
+    const bool filesRefreshed = guarded("follow the ROM folder", [&] { files_.refresh(); });
+    const bool foldersRefreshed = guarded("follow the folder list", [&] {
+        if (index >= 0)
+            highlighted = folders_.entry(index);
         folders_.refresh();
-        if (index < 0) {
-            folders_.setListIndex(index); // the open folder or an ancestor: still there
-            return;
-        }
-        for (int i = 0; i < folders_.listCount(); ++i) {
-            if (folders_.entry(i) == highlighted) {
-                folders_.setListIndex(i);
+    });
+    if (filesRefreshed && !chosen.empty()) {
+        guarded("follow the ROM folder", [&] {
+            const std::vector<std::string>& names = files_.names();
+            if (const auto at = std::find(names.begin(), names.end(), chosen); at != names.end())
+                files_.setListIndex(static_cast<int>(at - names.begin()));
+        });
+    }
+    if (foldersRefreshed) {
+        guarded("follow the folder list", [&] {
+            if (index < 0) {
+                folders_.setListIndex(index); // the open folder or an ancestor: still there
                 return;
             }
-        }
-    });
+            for (int i = 0; i < folders_.listCount(); ++i) {
+                if (folders_.entry(i) == highlighted) {
+                    folders_.setListIndex(i);
+                    return;
+                }
+            }
+        });
+    }
     follow(); // a folder that could not be watched before is tried again
 }
 
