@@ -83,6 +83,38 @@ TEST_F(Loading, AStoredChoiceOutsideTheListLeavesNoChoice) {
     }
 }
 
+// The options a settings file ends before are clear, their lists without a chosen item, and a
+// save writes them so: choice 0.
+TEST_F(Loading, ASettingsFileThatEndsEarlyLeavesTheRestUnsetAndSavesChoiceZero) {
+    struct Case {
+        const char* endsAfter;
+        std::vector<std::string> options; // the option lines the file holds
+        std::vector<std::string> saved;   // and those a save writes
+        int tick;                         // of the list option
+    };
+    const std::vector<Case> cases = {
+        {"its folders", {}, {" 1 ", " 0 ", " 0 "}, 0},
+        {"the first option", {" 1 "}, {" 1 ", " 0 ", " 0 "}, 0},
+        {"the tick of the list option", {" 1 ", " 1 "}, {" 1 ", " 1 ", " 0 "}, 1},
+    };
+    writeHandHeld();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.endsAfter);
+        std::string text = crlf({"h", home.path(), home.path()});
+        for (const std::string& line : c.options)
+            text += line + "\r\n";
+        home.write("Hand Held.pxc", text);
+        startIn(home.path());
+        EXPECT_EQ(controls().Check1[1].value(), c.tick);
+        EXPECT_EQ(controls().List1[1].listIndex(), -1);
+        controls().Check1[0].setValue(1);
+        frontEnd().saveSettings();
+        EXPECT_EQ(readFile(home / "Hand Held.pxc"),
+                  crlf({"**** Hand Held.mdl config file ****", home.path(), home.path(), c.saved[0],
+                        c.saved[1], c.saved[2]}));
+    }
+}
+
 TEST_F(Loading, ASettingsFileInCapitalsIsUsedUnderItsOwnName) {
     home.write("arcade.mdl", test::modelText({"zip"}, "mame", 2, {{"Sound", "-s", {}}}));
     writeSettings("ARCADE.PXC", {"h", "/opt/mame", home.path(), " 1 "});
@@ -111,15 +143,20 @@ TEST_F(Loading, ModelsWhoseNamesDifferOnlyInCaseEachKeepTheirOwnSettings) {
     home.write("REC.mdl", test::modelText({"rec"}, "rec", 1, {{"Sound", "-s", {}}}));
     writeSettings("Rec.pxc", {"h", "/opt/small", home.path(), " 0 "});
     writeSettings("REC.pxc", {"h", "/opt/capital", home.path(), " 1 "});
-    // listed REC.mdl first, Rec.mdl second
+    // a pair with one settings file: the other model gets its own, not that one
+    home.write("Same.mdl", test::modelText({"rec"}, "rec", 1, {{"Sound", "-s", {}}}));
+    home.write("same.mdl", test::modelText({"rec"}, "rec", 1, {{"Sound", "-s", {}}}));
+    writeSettings("same.pxc", {"h", "/opt/same", home.path(), " 1 "});
+    // listed REC.mdl first, Rec.mdl second, then Same.mdl and same.mdl
     struct Case {
         const char* index;
         const char* model;
-        const char* emuDir;
+        std::string emuDir;
         int tick;
     };
     for (const Case& c :
-         {Case{" 1 ", "REC.mdl", "/opt/capital", 1}, Case{" 2 ", "Rec.mdl", "/opt/small", 0}}) {
+         {Case{" 3 ", "Same.mdl", home.path(), 0}, Case{" 4 ", "same.mdl", "/opt/same", 1},
+          Case{" 1 ", "REC.mdl", "/opt/capital", 1}, Case{" 2 ", "Rec.mdl", "/opt/small", 0}}) {
         SCOPED_TRACE(c.model);
         home.write("pelox.ini", test::homeFileText(home.path(), c.index));
         startIn(home.path());
@@ -138,5 +175,7 @@ TEST_F(Loading, ModelsWhoseNamesDifferOnlyInCaseEachKeepTheirOwnSettings) {
     EXPECT_EQ(controls().Text4.text(), "/opt/capital");
     EXPECT_EQ(readFile(home / "Rec.pxc"),
               crlf({"**** Rec.mdl config file ****", "/opt/new", home.path(), " 0 "}));
+    EXPECT_EQ(readFile(home / "same.pxc"), crlf({"h", "/opt/same", home.path(), " 1 "}));
+    EXPECT_TRUE(readFile(home / "Same.pxc").starts_with("**** Same.mdl config file ****"));
 }
 #endif

@@ -1,8 +1,12 @@
+#include "platform/texts.h"
+#include "platform/volumes.h"
 #include "support/front_end_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "support/widget_input.h"
+#ifndef _WIN32
 #include "support/write_counter.h"
+#endif
 #include "window/folder_watch.h"
 #include "window/pelox_window.h"
 #include "window/report.h"
@@ -12,6 +16,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -23,9 +28,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -33,6 +41,12 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#include <sys/mount.h>
+#endif
+#include <unistd.h>
 
 using namespace pelox;
 using controls::Controls;
@@ -48,6 +62,13 @@ using test::typeText;
 using window::Pelox;
 
 namespace {
+
+// A launcher that cannot run: POSIX finds it not executable, Windows tries it and says why.
+#ifdef _WIN32
+constexpr const char* CannotRun = "could not start";
+#else
+constexpr const char* CannotRun = "not an executable";
+#endif
 
 // Lets queued work run: the file and folder lists show their controls on the next turn.
 void settle() {
@@ -292,6 +313,37 @@ TEST_F(WindowTest, CaptionsColoursAndFonts) {
     auto& text1 = child<QLineEdit>("Text1");
     EXPECT_TRUE(text1.isReadOnly());
     EXPECT_EQ(text1.alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+}
+
+// The family a control is drawn in: the one it names where this machine has it (a Windows has
+// them all), else one drawn to the same widths, as Wine and Linux have them.
+TEST_F(WindowTest, NamedFamiliesOrTheirSameWidthFallbacks) {
+    open();
+    struct Case {
+        const char* name;
+        const char* family;
+        std::vector<const char*> sameWidth;
+    };
+    const std::vector<const char*> sans{"Liberation Sans", "Arimo"};
+    const std::vector<const char*> mono{"Liberation Mono", "Cousine"};
+    const std::vector<Case> cases = {
+        {"Label11", "MS Sans Serif", sans},    {"GO", "MS Sans Serif", sans},
+        {"Check1_0", "MS Sans Serif", sans},   {"Frame1", "Arial", sans},
+        {"Label8", "Arial Alternative", sans}, {"Text3", "Courier New", mono},
+        {"File1", "Courier New", mono},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string expected;
+        if (QFontDatabase::hasFamily(QString::fromLatin1(c.family)))
+            expected = c.family;
+        for (auto same = c.sameWidth.begin(); expected.empty() && same != c.sameWidth.end(); ++same)
+            if (QFontDatabase::hasFamily(QString::fromLatin1(*same)))
+                expected = *same;
+        if (expected.empty())
+            continue; // neither: any family of the kind, which the table above checks
+        EXPECT_EQ(QFontInfo(child(c.name).font()).family().toStdString(), expected);
+    }
 }
 
 TEST_F(WindowTest, LinesArePaintedNotPressed) {
@@ -546,9 +598,11 @@ TEST_F(WindowTest, FolderListShowsTheTreeAndOpensOnDoubleClick) {
     open();
     auto& dir1 = child<QListView>("Dir1");
     const std::vector<std::string> chain = [&] {
-        std::vector<std::string> names;
-        for (const auto& part : std::filesystem::path(home.path()))
-            names.push_back(part == "/" ? "/" : part.string());
+        // the root whole ("/", or "C:\\" with its drive), then each folder below it
+        const std::filesystem::path path(home.path());
+        std::vector<std::string> names{path.root_path().string()};
+        for (const auto& part : path.relative_path())
+            names.push_back(part.string());
         return names;
     }();
     std::vector<std::string> expected = chain;
@@ -625,6 +679,34 @@ TEST_F(WindowTest, ButtonsAndMenuItemsStepThroughEmulators) {
     EXPECT_TRUE(test::exists(home / "b.pxc"));
 }
 
+TEST_F(WindowTest, SteppingOntoAFaultyModelShowsItsFaultsWithTheirLines) {
+    home.write("a.mdl", crlf({"-extentions", "1", ".rom", "-emulator command", "emu", "1"}));
+    home.write("b.mdl", crlf({"-extensions", "1", "bin", "-emulator command", "other", "1"}));
+    home.write("pelox.ini", crlf({"h", "homedir= " + home.path(), " 1 "}));
+    testing::internal::CaptureStderr();
+    open();
+    window().show();
+    settle();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("pelox: a.mdl:3: "), std::string::npos);
+    EXPECT_EQ(window().findChild<QMessageBox*>(QStringLiteral("message")), nullptr)
+        << "start-up shows no box";
+
+    testing::internal::CaptureStderr();
+    click(child("ModRight"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    const std::string text = box->text().toStdString();
+    EXPECT_EQ(text.find("The model file b.mdl has 2 faults:\nb.mdl:1: \"-extensions\" is no "
+                        "keyword"),
+              0u)
+        << text;
+    EXPECT_NE(text.find("\nb.mdl:4: -emulator command comes before"), std::string::npos) << text;
+    EXPECT_EQ(said.find("b.mdl:1: "), said.rfind("b.mdl:1: ")) << "said once: " << said;
+    box->accept();
+}
+
 TEST_F(WindowTest, ShortcutsReachTheirOperations) {
     writeTwoEmulators();
     open();
@@ -643,9 +725,7 @@ TEST_F(WindowTest, ShortcutsReachTheirOperations) {
 TEST_F(WindowTest, GoWritesTheCommandFileForTheClickedRom) {
     writeTwoEmulators();
     home.write("game.rom", "x");
-    const std::string launcher = home.write("vaskit", "#!/bin/sh\nexit 0\n");
-    std::filesystem::permissions(launcher, std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
+    test::copyProgram(RECORD_ARGS_PATH, home / platform::launcherFileName());
     open();
     auto& file1 = child<QListView>("File1");
     click(*file1.viewport(), centreOfRow(file1, 0));
@@ -662,7 +742,7 @@ TEST_F(WindowTest, GoWritesTheCommandFileForTheClickedRom) {
 TEST_F(WindowTest, AFailedLaunchIsToldInAMessageBox) {
     writeTwoEmulators();
     home.write("game.rom", "x");
-    home.write("vaskit", "not a program"); // found, but cannot run
+    home.write(platform::launcherFileName(), "not a program"); // found, but cannot run
     open();
     controls().File1.setListIndex(0);
     testing::internal::CaptureStderr();
@@ -671,7 +751,8 @@ TEST_F(WindowTest, AFailedLaunchIsToldInAMessageBox) {
     auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
-    EXPECT_NE(box->text().toStdString().find("not an executable"), std::string::npos);
+    EXPECT_NE(box->text().toStdString().find(CannotRun), std::string::npos)
+        << box->text().toStdString();
     EXPECT_NE(said.find(box->text().toStdString()), std::string::npos) << said;
     EXPECT_EQ(said.find("cannot launch"), said.rfind("cannot launch")) << "said once: " << said;
     EXPECT_TRUE(box->isVisible());
@@ -682,7 +763,7 @@ TEST_F(WindowTest, EnterOpensTheHighlightedFolderAndStartsTheHighlightedRom) {
     writeTwoEmulators();
     home.makeFolder("alpha");
     home.write("game.rom", "x");
-    home.write("vaskit", "not a program"); // GO gets as far as its message box
+    home.write(platform::launcherFileName(), "not a program"); // GO gets as far as its message box
     open();
     auto& dir1 = child<QListView>("Dir1");
     click(*dir1.viewport(), centreOfRow(dir1, rowNamed(dir1, "alpha")));
@@ -707,18 +788,20 @@ TEST_F(WindowTest, EnterOpensTheHighlightedFolderAndStartsTheHighlightedRom) {
         EXPECT_EQ(controls().File1.fileName(), "game.rom");
         auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
         ASSERT_NE(box, nullptr);
-        EXPECT_NE(box->text().toStdString().find("not an executable"), std::string::npos);
+        EXPECT_NE(box->text().toStdString().find(CannotRun), std::string::npos)
+            << box->text().toStdString();
         box->accept();
         delete box;
     }
 }
 
+#ifndef _WIN32 // no report channel there: the launcher's own window says why
 // GO hands over to the real launcher; when it runs nothing, its reason reaches a message box
 // while the window goes on.
 TEST_F(WindowTest, ALaunchThatRunsNothingIsToldWithoutBlocking) {
     writeTwoEmulators(); // a.mdl runs "emu", which is nowhere
     home.write("game.rom", "x");
-    test::copyProgram(VASKIT_PATH, home / "vaskit");
+    test::copyProgram(VASKIT_PATH, home / platform::launcherFileName());
     open();
     controls().Text3.setText(home / "tmp");
     controls().File1.setListIndex(0);
@@ -741,6 +824,7 @@ TEST_F(WindowTest, ALaunchThatRunsNothingIsToldWithoutBlocking) {
     click(child("ModRight")); // still at the user's service
     EXPECT_EQ(controls().Text1.text(), "b.mdl");
 }
+#endif
 
 // The tip a widget gives at point, as the user would get it by resting the pointer there.
 QString tipAt(QWidget& widget, QPoint point) {
@@ -800,7 +884,7 @@ TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     writeTwoEmulators();
     home.write("game.rom", "x");
     home.makeFolder("sub");
-    test::copyProgram(RECORD_ARGS_PATH, home / "vaskit");
+    test::copyProgram(RECORD_ARGS_PATH, home / platform::launcherFileName());
     open();
     const std::string storedA = readFile(home / "a.pxc");
     const std::string storedIni = readFile(home / "pelox.ini");
@@ -817,7 +901,7 @@ TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     ASSERT_TRUE(waitUntil([&] { return rowNamed(dir1, "new folder") >= 0; }));
     click(*file1.viewport(), centreOfRow(file1, rowNamed(file1, "another.rom")));
     click(child("GO"));
-    ASSERT_TRUE(test::waitForFile(home / "vaskit.record"));
+    ASSERT_TRUE(test::waitForFile(home / (platform::launcherFileName() + ".record")));
     EXPECT_NE(readFile(home / "pelox.cmd").find("\r\nanother.rom\r\n"), std::string::npos);
 
     // one removed goes, and nothing stored has changed
@@ -826,18 +910,128 @@ TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     EXPECT_EQ(readFile(home / "a.pxc"), storedA);
     EXPECT_EQ(readFile(home / "pelox.ini"), storedIni);
 
+#ifndef _WIN32 // Windows keeps a folder that a program holds open (its watch) until it lets go
     // the open folder itself goes: the one above it opens
     controls().Dir1.setPath(home / "new folder");
     settle();
     std::filesystem::remove(home / "new folder");
     ASSERT_TRUE(waitUntil([&] { return controls().Dir1.path() == home.path(); }));
     EXPECT_EQ(controls().File1.path(), home.path());
+#endif
 
     // a model file copied into the home is the next emulator
     home.write("aa.mdl", test::modelText({"rom"}, "aa", 1, test::plainOptions(1)));
     click(child("ModRight"));
     EXPECT_EQ(controls().Text1.text(), "aa.mdl");
 }
+
+// The open folder, or a folder above it, renamed, moved or removed: the nearest folder above it
+// that is still there opens, so nothing shows or stores the gone name.
+TEST_F(WindowTest, AnOpenFolderRenamedOrMovedIsFollowedToTheNearestFolderLeft) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& home)> befall;
+        const char* opens; // below the home
+    };
+    namespace fs = std::filesystem;
+    const std::vector<Case> cases = {
+        {"the open folder renamed",
+         [](const std::string& h) { fs::rename(h + "/roms/gb", h + "/roms/gameboy"); }, "roms"},
+        {"a folder above it renamed",
+         [](const std::string& h) { fs::rename(h + "/roms", h + "/games"); }, ""},
+        {"a folder above it moved elsewhere",
+         [](const std::string& h) { fs::rename(h + "/roms", h + "/other/roms"); }, ""},
+        {"a folder above it removed", [](const std::string& h) { fs::remove_all(h + "/roms"); },
+         ""},
+    };
+    writeTwoEmulators();
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* folder : {"games", "roms", "other"})
+            fs::remove_all(home / folder);
+        home.makeFolder("roms/gb");
+        home.makeFolder("other");
+        controls().Dir1.setPath(home / "roms/gb");
+        settle();
+        c.befall(home.path());
+        const std::string opens = *c.opens ? home / c.opens : home.path();
+        ASSERT_TRUE(waitUntil([&] { return controls().Dir1.path() == opens; }))
+            << controls().Dir1.path();
+        EXPECT_EQ(controls().File1.path(), opens);
+    }
+    child<QAction>("mnuEMUSave").trigger();
+    EXPECT_NE(readFile(home / "a.pxc").find("\r\n" + home.path() + "\r\n"), std::string::npos);
+}
+
+#ifndef _WIN32 // permission bits
+#ifdef __linux__
+// A volume mounted while the window runs comes into the drive list, and leaves it when unmounted;
+// the folder that went with it gives way to the nearest one left. In a mount namespace of the
+// test's own, so no other program sees the mount.
+TEST_F(WindowTest, TheDriveListFollowsMountsWhileTheWindowRuns) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting needs root";
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+        GTEST_SKIP() << "no mount namespace of our own: " << std::strerror(errno);
+    writeTwoEmulators();
+    const std::string point = home.makeFolder("stick");
+    open();
+    auto& drives = child<QComboBox>("Drive1");
+    const auto items = [&] {
+        std::vector<std::string> shown;
+        for (int i = 0; i < drives.count(); ++i)
+            shown.push_back(drives.itemText(i).toStdString());
+        return shown;
+    };
+    const auto shows = [&](const std::string& root) {
+        const std::vector<std::string> shown = items();
+        return std::find(shown.begin(), shown.end(), root) != shown.end();
+    };
+    ASSERT_FALSE(shows(point));
+    const std::string before = drives.currentText().toStdString();
+
+    ASSERT_EQ(mount("tmpfs", point.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    EXPECT_TRUE(waitUntil([&] { return shows(point); })) << testing::PrintToString(items());
+    EXPECT_EQ(drives.currentText().toStdString(), before); // the current drive stays chosen
+
+    // on the new drive, in a folder of it: the drive goes and the folder with it
+    home.makeFolder("stick/roms");
+    controls().Drive1.setDrive(point);
+    controls().Dir1.setPath(point + "/roms");
+    settle();
+    ASSERT_EQ(drives.currentText().toStdString(), point);
+    ASSERT_EQ(umount2(point.c_str(), MNT_DETACH), 0) << std::strerror(errno);
+    EXPECT_TRUE(waitUntil([&] { return !shows(point); })) << testing::PrintToString(items());
+    EXPECT_TRUE(waitUntil([&] { return controls().Dir1.path() == point; }))
+        << controls().Dir1.path();
+    EXPECT_EQ(controls().File1.path(), point);
+    EXPECT_EQ(drives.currentIndex(), controls().Drive1.listIndex());
+    EXPECT_EQ(controls().Drive1.drive(),
+              controls().Drive1.drives()[static_cast<std::size_t>(
+                  platform::volumeOf(point, controls().Drive1.drives()))]);
+}
+#endif
+
+// A folder the user may not read lists nothing; once readable again, the next change lists it.
+TEST_F(WindowTest, AFolderMadeUnreadableListsItsFilesAgainOnceReadable) {
+    writeTwoEmulators();
+    home.write("roms/game.rom", "x");
+    open();
+    const test::WithoutOverride asAnyUser;
+    controls().Dir1.setPath(home / "roms");
+    settle();
+    auto& file1 = child<QListView>("File1");
+    ASSERT_EQ(rowsOf(file1), std::vector<std::string>{"game.rom"});
+    std::filesystem::permissions(home / "roms", std::filesystem::perms::owner_write |
+                                                    std::filesystem::perms::owner_exec);
+    home.write("roms/new.rom", "x");
+    ASSERT_TRUE(waitUntil([&] { return rowsOf(file1).empty(); }));
+    std::filesystem::permissions(home / "roms", std::filesystem::perms::owner_all);
+    home.write("roms/newer.rom", "x");
+    EXPECT_TRUE(waitUntil([&] { return rowsOf(file1).size() == 3; })) << rowsOf(file1).size();
+}
+#endif
 
 TEST_F(WindowTest, AListReadAgainDoesNotJumpUnderTheUser) {
     writeTwoEmulators();
@@ -876,15 +1070,119 @@ TEST_F(WindowTest, EndingSavesOnceAndClosingSavesTwice) {
         open();
         window().show();
         settle();
+#ifndef _WIN32 // the writes are counted from inotify
         test::WriteCounter counter(home.path());
+#endif
         c.end();
         EXPECT_FALSE(window().isVisible());
+#ifndef _WIN32
         EXPECT_EQ(counter.writes("pelox.ini"), c.whileOpen);
         EXPECT_EQ(counter.writes("a.pxc"), c.whileOpen);
+#endif
         closeWindow();
+#ifndef _WIN32
         EXPECT_EQ(counter.writes("pelox.ini"), c.afterwards);
         EXPECT_EQ(counter.writes("a.pxc"), c.afterwards);
+#endif
     }
+}
+
+// Answers each question the window asks, from inside its wait for the answer.
+class Answerer {
+public:
+    explicit Answerer(std::function<void(QMessageBox&)> answer) : answer_(std::move(answer)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->objectName() != QStringLiteral("question"))
+                return;
+            texts.push_back(box->text().toStdString() + " " + box->informativeText().toStdString());
+            answer_(*box);
+        });
+        timer_.start(10);
+    }
+
+    std::vector<std::string> texts; // of each question, in order
+
+private:
+    std::function<void(QMessageBox&)> answer_;
+    QTimer timer_;
+};
+
+void pressButton(QMessageBox& box, const char* name) {
+    click(*box.findChild<QPushButton*>(QString::fromLatin1(name)));
+}
+
+// a.pxc written by another program while the window runs: Exit asks, and each answer does what
+// it says; the program ends once it is answered.
+TEST_F(WindowTest, ExitAsksAboutASettingsFileChangedBehindIt) {
+    struct Case {
+        const char* answer;
+        std::function<void(QMessageBox&)> give;
+        bool savedOver;
+    };
+    const std::vector<Case> cases = {
+        {"save over it", [](QMessageBox& box) { pressButton(box, "saveOver"); }, true},
+        {"keep the file", [](QMessageBox& box) { pressButton(box, "keep"); }, false},
+        {"Escape", [](QMessageBox& box) { keyClick(box, Qt::Key_Escape); }, false},
+    };
+    writeTwoEmulators();
+    const std::string others = crlf({"**** a.mdl config file ****", "/elsewhere", "/elsewhere"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        home.write("pelox.ini", crlf({"h", "homedir= " + home.path(), " 1 "}));
+        open();
+        window().show();
+        settle();
+        controls().Check1[0].setValue(1);
+        child<QAction>("mnuEMUSave").trigger();
+        const std::string windows = readFile(home / "a.pxc");
+        home.write("a.pxc", others);
+
+        Answerer answerer(c.give);
+        testing::internal::CaptureStderr();
+        click(child("exit"));
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(answerer.texts.size(), 1u);
+        EXPECT_NE(answerer.texts[0].find(home / "a.pxc"), std::string::npos) << answerer.texts[0];
+        EXPECT_FALSE(window().isVisible());
+        EXPECT_EQ(readFile(home / "a.pxc"), c.savedOver ? windows : others);
+        closeWindow();
+        EXPECT_EQ(readFile(home / "a.pxc"), c.savedOver ? windows : others);
+        EXPECT_EQ(answerer.texts.size(), 1u);
+    }
+}
+
+// A close asks once for both of its saves; a close request while the question is open is
+// ignored; once answered, closing ends the program.
+TEST_F(WindowTest, AQuestionHoldsForTheWholeCloseAndACloseWaitsForIt) {
+    writeTwoEmulators();
+    open();
+    window().show();
+    settle();
+    const std::string others = crlf({"**** a.mdl config file ****", "/elsewhere", "/elsewhere"});
+    home.write("a.pxc", others);
+
+    bool shownWhileAsked = false;
+    Answerer answerer([&](QMessageBox& box) {
+        window().close();
+        shownWhileAsked = window().isVisible() && box.isVisible();
+        pressButton(box, "keep");
+    });
+    testing::internal::CaptureStderr();
+    child<QAction>("mnuEMUSave").trigger();
+    EXPECT_EQ(answerer.texts.size(), 1u);
+    EXPECT_TRUE(shownWhileAsked);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(readFile(home / "a.pxc"), others);
+
+    // "keep" left the file unread: the close asks again, once, and then ends
+    window().close();
+    EXPECT_EQ(answerer.texts.size(), 2u);
+    EXPECT_FALSE(window().isVisible());
+    closeWindow();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answerer.texts.size(), 2u);
+    EXPECT_EQ(readFile(home / "a.pxc"), others);
 }
 
 TEST_F(WindowTest, TheBackgroundDragsTheWindow) {

@@ -30,7 +30,7 @@ std::string commandFilePath(const std::string& given, const std::string& current
 }
 
 // A log that cannot be written never stops a launch: the reason goes to standard error.
-void log(const std::optional<std::string>& tempFolder, const std::string& text) {
+void log(const std::optional<platform::PrivateFolder>& tempFolder, const std::string& text) {
     if (!tempFolder)
         return;
     try {
@@ -41,9 +41,9 @@ void log(const std::optional<std::string>& tempFolder, const std::string& text) 
 }
 
 // Runs the emulator in place of this process; returns only by throwing why it could not.
-// tempFolder is the folder to log in, set once it is checked to be the user's own.
+// tempFolder is the folder to log in, opened once it is checked to be the user's own.
 void runEmulator(int argc, char** argv, std::string& candidate,
-                 std::optional<std::string>& tempFolder) {
+                 std::optional<platform::PrivateFolder>& tempFolder) {
     if (argc > 2)
         throw Failure("usage: vaskit [pelox.cmd]");
     const std::string current = platform::currentFolder();
@@ -51,26 +51,24 @@ void runEmulator(int argc, char** argv, std::string& candidate,
         launchfile::CommandFile::read(commandFilePath(argc == 2 ? argv[1] : "", current));
     if (!file.tempFolder.empty())
         candidate = absoluteFolder(file, file.tempFolder, current);
-    prepareTempFolder(candidate);
-    tempFolder = candidate;
+    tempFolder = prepareTempFolder(candidate);
 
-    const RunPlan plan = planRun(file, current, candidate);
+    const RunPlan plan = planRun(file, current, &*tempFolder);
     if (!platform::isFolder(plan.workingFolder))
         throw Failure("the working folder " + plan.workingFolder + " does not exist");
     // logged once the emulator has really taken this process's place, so each run logs one line
     const std::string running = describeRun(plan);
     platform::runInPlace(plan.program, plan.arguments, plan.workingFolder,
-                         {{"PELOX_TMP", candidate}}, [&] { log(tempFolder, running); });
+                         {{"PELOX_TMP", tempFolder->path()}}, [&] { log(tempFolder, running); });
 }
 
 // Says why nothing was run: on standard error, in the log, and to the window over the channel.
 void nothingRun(const std::string& why, const std::string& candidate,
-                std::optional<std::string>& tempFolder, int reportChannel) {
+                std::optional<platform::PrivateFolder>& tempFolder, int reportChannel) {
     platform::reportLine("vaskit", why);
     if (!tempFolder) { // failed before the folder was checked: a refused one stays unused
         try {
-            prepareTempFolder(candidate);
-            tempFolder = candidate;
+            tempFolder = prepareTempFolder(candidate);
         } catch (const Failure&) {
             // no private folder, no log: standard error and the channel still say why
         }
@@ -84,7 +82,7 @@ void nothingRun(const std::string& why, const std::string& candidate,
 int main(int argc, char** argv) {
     int reportChannel = platform::takeReportChannel();
     std::string candidate = platform::temporaryFolderText();
-    std::optional<std::string> tempFolder;
+    std::optional<platform::PrivateFolder> tempFolder;
     try {
         runEmulator(argc, argv, candidate, tempFolder);
     } catch (const Error& error) {

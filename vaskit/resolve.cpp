@@ -12,10 +12,6 @@
 namespace pelox::vaskit {
 namespace {
 
-bool plainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && platform::lastComponent(name) == name;
-}
-
 std::vector<std::string> lowered(const std::vector<std::string>& names) {
     std::vector<std::string> lower;
     for (const std::string& name : names)
@@ -41,7 +37,7 @@ std::string lookedFor(const std::string& command, const std::vector<std::string>
 
 std::string findEmulator(const std::string& command, const std::string& emuFolder) {
     // a command names a program; where it lives is the emulator folder's or PATH's to say
-    if (!plainName(command))
+    if (!platform::isPlainName(command))
         throw Failure("the emulator command " + command +
                       " is no plain program name: it must not name a folder");
     const std::vector<std::string> names = platform::programNames(command);
@@ -81,7 +77,7 @@ std::string findEmulator(const std::string& command, const std::string& emuFolde
 }
 
 FoundRom findRom(const CommandFile& file, const std::string& romFolder) {
-    if (!plainName(file.romName))
+    if (!platform::isPlainName(file.romName))
         throw Failure("the ROM name " + file.romName + " is no plain name");
     if (!platform::isFolder(romFolder))
         throw Failure("the ROM folder " + romFolder + " does not exist");

@@ -8,6 +8,7 @@
 #include "frontend/steps.h"
 #include "platform/home_lock.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ public:
     FrontEnd& operator=(const FrontEnd&) = delete;
 
     void startUp();          // the window loads
-    void saveSettings();     // Emulator > Save Settings; the window unloads; it is destroyed
+    void saveSettings();     // Emulator > Save Settings
+    void saveOnClosing();    // the window unloads; it is destroyed: one close, asked once
     void saveAndEnd();       // Exit, File > Exit
     void nextEmulator();     // ">" and Emulator > Next
     void previousEmulator(); // "<" and Emulator > Previous
@@ -57,6 +59,8 @@ private:
     Steps& steps() { return active_ ? *active_ : reporting_; }
 
     void save();
+    void newUserAction();
+    bool mayWrite(const std::string& path);
 
     // start-up and the home settings file
     void runStartUp();
@@ -71,6 +75,7 @@ private:
     // loading an emulator
     void loadEmulator(bool resetFirst);
     void readModelFile();
+    void showModelFaults();
 
     // option pages
     void buildOptionPanel();
@@ -98,9 +103,12 @@ private:
 
     Steps reporting_{Steps::Mode::Report};
     Steps* active_ = nullptr;
-    bool modelOpened_ = false;       // no settings file is written for a model never opened
-    bool optionsReadInFull_ = false; // else the stored lines of the unread options are kept
-    std::string homeLine_;           // line 2 of pelox.ini as last read
+    bool modelOpened_ = false;             // no settings file is written for a model never opened
+    bool optionsReadInFull_ = false;       // else the stored lines of the unread options are kept
+    std::vector<std::string> modelFaults_; // of the model last read, as FILE:LINE: lines
+    // The faults each model was shown with in a box, by its file name.
+    std::map<std::string, std::vector<std::string>> shownFaults_;
+    std::string homeLine_; // line 2 of pelox.ini as last read
     // The folders as the settings file holds them: written in place of one that cannot be.
     textfiles::EmulatorSettings stored_;
     bool cleaningFolder_ = false;
@@ -110,6 +118,10 @@ private:
     int startUpDepth_ = 0;
     std::vector<std::string> enteredHomes_; // during one start-up, so a restart never loops
     SeenFiles seen_;
+    // What the user answered for each changed file in the user action under way: a close saves
+    // twice and asks once.
+    std::map<std::string, Host::ChangedFileAnswer> answers_;
+    bool closing_ = false;                       // the last save was a close's
     std::optional<platform::HomeLock> homeLock_; // held for as long as this front end lives
     std::string lockedHome_;
 };

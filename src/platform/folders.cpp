@@ -40,6 +40,10 @@ std::string lastComponent(std::string_view path) {
     return std::string(path.substr(cut));
 }
 
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && lastComponent(name) == name;
+}
+
 std::string folderOf(std::string_view path) {
     std::string folder(path.substr(0, path.size() - lastComponent(path).size()));
     const bool root = folder.size() == 1 || (folder.size() == 3 && folder[1] == ':');
@@ -67,6 +71,14 @@ std::vector<std::string> folderChain(const std::string& path) {
     }
     std::reverse(chain.begin(), chain.end());
     return chain;
+}
+
+std::optional<std::string> nearestFolder(const std::string& path) {
+    const std::vector<std::string> chain = folderChain(path);
+    for (auto folder = chain.rbegin(); folder != chain.rend(); ++folder)
+        if (isFolder(*folder))
+            return *folder;
+    return std::nullopt;
 }
 
 FolderEntry::Kind FolderEntry::kind() const {

@@ -22,7 +22,7 @@ std::string findOnPath(const std::vector<std::string>& names) {
         if (isAbsolutePath(folder)) {
             for (const std::string& name : names) {
                 const std::string candidate = joinPath(folder, name);
-                if (!name.empty() && lastComponent(name) == name && isExecutableFile(candidate))
+                if (isPlainName(name) && isExecutableFile(candidate))
                     return candidate;
             }
         }

@@ -39,4 +39,9 @@ void runInPlace(const std::string& program, const std::vector<std::string>& argu
                 const std::vector<std::pair<std::string, std::string>>& environment,
                 const std::function<void()>& started);
 
+// Runs program with arguments, no shell, sharing the standard streams, and waits for it to end.
+// Returns its exit status (128 + the signal that ended it). Throws PlatformError when it cannot
+// be started.
+int runAndWait(const std::string& program, const std::vector<std::string>& arguments);
+
 } // namespace pelox::platform

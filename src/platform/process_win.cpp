@@ -44,6 +44,30 @@ WindowsStart startOf(const std::string& program, const std::vector<std::string>&
     return start;
 }
 
+// Starts what start names in the current folder, sharing the standard streams; its handle.
+HANDLE startChild(const std::string& program, WindowsStart& start) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessA(start.application.c_str(), start.commandLine.data(), nullptr, nullptr, TRUE,
+                        0, nullptr, nullptr, &startup, &child))
+        throw PlatformError("cannot run " + program + ": " + windowsReason(GetLastError()));
+    CloseHandle(child.hThread);
+    return child.hProcess;
+}
+
+int waitForChild(HANDLE process) {
+    WaitForSingleObject(process, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process, &status);
+    CloseHandle(process);
+    return static_cast<int>(status);
+}
+
 } // namespace
 
 bool isAbsolutePath(const std::string& path) {
@@ -100,22 +124,14 @@ void runInPlace(const std::string& program, const std::vector<std::string>& argu
     if (_chdir(workingFolder.c_str()) != 0)
         throw PlatformError("cannot change to the folder " + workingFolder + ": " +
                             std::strerror(errno));
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION child{};
-    if (!CreateProcessA(start.application.c_str(), start.commandLine.data(), nullptr, nullptr, TRUE,
-                        0, nullptr, nullptr, &startup, &child))
-        throw PlatformError("cannot run " + program + ": " + windowsReason(GetLastError()));
-    CloseHandle(child.hThread);
+    const HANDLE child = startChild(program, start);
     started();
-    WaitForSingleObject(child.hProcess, INFINITE);
-    DWORD status = 0;
-    GetExitCodeProcess(child.hProcess, &status);
-    std::exit(static_cast<int>(status));
+    std::exit(waitForChild(child));
+}
+
+int runAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+    WindowsStart start = startOf(program, arguments);
+    return waitForChild(startChild(program, start));
 }
 
 } // namespace pelox::platform
