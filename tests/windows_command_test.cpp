@@ -192,12 +192,12 @@ TEST(WindowsStart, RefusesWhatCmdWouldChangeWhateverTheQuoting) {
          "the batch file's path holds a line break, where cmd.exe would end the command"},
         {"run.bat",
          {},
-         "the batch file's path run.bat is not a full path: cmd.exe would look for it in its "
-         "current folder"},
+         "the batch file's path is not a full path: cmd.exe would look for it in its current "
+         "folder"},
         {"emu\\run.bat",
          {},
-         "the batch file's path emu\\run.bat is not a full path: cmd.exe would look for it in "
-         "its current folder"},
+         "the batch file's path is not a full path: cmd.exe would look for it in its current "
+         "folder"},
         {"C:\\emu\\run.exe",
          {std::string("nul\0x", 5)},
          R"(the argument "nul\0x" holds a NUL byte, where the command line would end)"},

@@ -51,7 +51,8 @@ constexpr std::string_view HoldsNul = "holds a NUL byte, where the command line 
 
 // Why cmd.exe cannot be given text in a batch file's command line; empty when it can. Its
 // variables are expanded inside quotes too, and their names may hold almost any character, so
-// every % is refused.
+// every % is refused: breaking it up with an empty "%cd:~,%" holds for cmd.exe's own line only,
+// and a batch interpreter may expand what %1 brings once more (Wine's does).
 std::string cmdRefuses(const std::string& text) {
     if (text.find('\0') != std::string::npos)
         return std::string(HoldsNul);
@@ -108,8 +109,8 @@ WindowsStart batchStart(const std::string& batch, const std::vector<std::string>
     if (batch.find('"') != std::string::npos)
         return refusal("the batch file's path holds a double quote, which cmd.exe cannot take");
     if (!isWindowsAbsolutePath(batch))
-        return refusal("the batch file's path " + shown(batch) +
-                       " is not a full path: cmd.exe would look for it in its current folder");
+        return refusal("the batch file's path is not a full path: cmd.exe would look for it in its "
+                       "current folder");
     // cmd.exe takes what follows /c as one command once it has dropped the outer quotes
     std::string line = "cmd.exe /e:ON /v:OFF /d /c \"\"" + batch + "\"";
     for (const std::string& argument : arguments) {
