@@ -3,13 +3,14 @@
 #include "platform/folders.h"
 #include "platform/internal.h"
 #include "platform/platform_error.h"
+#include "platform/windows_command.h"
 #include "platform/windows_reason.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <direct.h>
-#include <process.h>
+#include <optional>
 #include <windows.h>
 
 namespace pelox::platform {
@@ -18,32 +19,69 @@ const char PathListSeparator = ';';
 
 namespace {
 
-// The C runtime joins _spawnv's arguments with blanks; each is quoted by its parsing rules so
-// it comes back as one argument: backslashes double only before a quote.
-std::string quoteArgument(const std::string& argument) {
-    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos)
-        return argument;
-    std::string quoted = "\"";
-    std::size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, '\\');
-    quoted += '"';
-    return quoted;
+// The folder of the system's own cmd.exe, asked of the system, so a cmd.exe in the current
+// folder or on PATH never runs a batch file.
+std::string systemFolder() {
+    wchar_t wide[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(wide, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        throw PlatformError("cannot find the system folder: " + windowsReason(GetLastError()));
+    // the ANSI calls below take it in the ANSI code page
+    char narrow[MAX_PATH * 4] = {};
+    BOOL lossy = FALSE;
+    const int size =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(length), narrow,
+                            sizeof narrow, nullptr, &lossy);
+    if (size <= 0 || lossy)
+        throw PlatformError("the system folder cannot be named in this code page");
+    return std::string(narrow, static_cast<std::size_t>(size));
+}
+
+WindowsStart startOf(const std::string& program, const std::vector<std::string>& arguments) {
+    WindowsStart start = windowsStart(program, arguments, systemFolder());
+    if (!start.refused.empty())
+        throw PlatformError("cannot run " + program + ": " + start.refused);
+    return start;
+}
+
+// Starts what start names in the current folder, sharing the standard streams; its handle.
+HANDLE startChild(const std::string& program, WindowsStart& start) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessA(start.application.c_str(), start.commandLine.data(), nullptr, nullptr, TRUE,
+                        0, nullptr, nullptr, &startup, &child))
+        throw PlatformError("cannot run " + program + ": " + windowsReason(GetLastError()));
+    CloseHandle(child.hThread);
+    return child.hProcess;
+}
+
+int waitForChild(HANDLE process) {
+    WaitForSingleObject(process, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process, &status);
+    CloseHandle(process);
+    return static_cast<int>(status);
 }
 
 } // namespace
 
 bool isAbsolutePath(const std::string& path) {
-    return (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
-           path.starts_with("\\\\");
+    return isWindowsAbsolutePath(path);
+}
+
+std::vector<std::string> programNames(const std::string& command) {
+    const char* pathext = std::getenv("PATHEXT");
+    return windowsProgramNames(command,
+                               pathext ? std::optional<std::string_view>(pathext) : std::nullopt);
+}
+
+std::vector<std::string> packagedProgramFolders() {
+    return {};
 }
 
 bool isExecutableFile(const std::string& path) {
@@ -65,9 +103,9 @@ int startDetached(const std::string& program, const std::string& workingFolder) 
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWMAXIMIZED;
     PROCESS_INFORMATION started{};
-    std::string commandLine = quoteArgument(program);
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                        CREATE_NEW_CONSOLE | CREATE_NEW_PROCESS_GROUP, nullptr,
+    WindowsStart start = startOf(program, {});
+    if (!CreateProcessA(start.application.c_str(), start.commandLine.data(), nullptr, nullptr,
+                        FALSE, CREATE_NEW_CONSOLE | CREATE_NEW_PROCESS_GROUP, nullptr,
                         workingFolder.c_str(), &startup, &started))
         throw PlatformError("could not start " + program + ": " + windowsReason(GetLastError()));
     CloseHandle(started.hThread);
@@ -80,33 +118,20 @@ void runInPlace(const std::string& program, const std::vector<std::string>& argu
                 const std::string& workingFolder,
                 const std::vector<std::pair<std::string, std::string>>& environment,
                 const std::function<void()>& started) {
+    WindowsStart start = startOf(program, arguments);
     for (const auto& [name, value] : environment)
         _putenv_s(name.c_str(), value.c_str());
-    std::vector<std::string> quoted{quoteArgument(program)};
-    for (const std::string& argument : arguments)
-        quoted.push_back(quoteArgument(argument));
-    const std::vector<char*> argv = argumentVector(quoted);
     if (_chdir(workingFolder.c_str()) != 0)
         throw PlatformError("cannot change to the folder " + workingFolder + ": " +
                             std::strerror(errno));
-    const intptr_t handle = _spawnv(_P_NOWAIT, program.c_str(), argv.data());
-    if (handle == -1)
-        throw PlatformError("cannot run " + program + ": " + std::strerror(errno));
+    const HANDLE child = startChild(program, start);
     started();
-    int status = 0;
-    _cwait(&status, handle, 0);
-    std::exit(status);
+    std::exit(waitForChild(child));
 }
 
 int runAndWait(const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<std::string> quoted{quoteArgument(program)};
-    for (const std::string& argument : arguments)
-        quoted.push_back(quoteArgument(argument));
-    const std::vector<char*> argv = argumentVector(quoted);
-    const intptr_t status = _spawnv(_P_WAIT, program.c_str(), argv.data());
-    if (status == -1)
-        throw PlatformError("cannot run " + program + ": " + std::strerror(errno));
-    return static_cast<int>(status);
+    WindowsStart start = startOf(program, arguments);
+    return waitForChild(startChild(program, start));
 }
 
 } // namespace pelox::platform
