@@ -180,46 +180,89 @@ void GoFloor(benchmark::State& state) {
 }
 BENCHMARK(GoFloor)->Apply(atBothSizes)->Unit(benchmark::kMillisecond);
 
-// GO on the chosen file of the folder: the command file written and the launcher started, as the
-// button does, in a process that holds the ROM list.
+// GO on the chosen file of a folder of count files: the command file written and the launcher
+// started, as the button does, in a process that holds the ROM list.
+class GoCase {
+public:
+    GoCase(int count, const std::string& chosen) : roms_(gameTitleFolder(count)) {
+        controls_.File1.setPattern(RomPattern);
+        controls_.File1.setPath(roms_);
+        controls_.Dir1.setPath(roms_);
+        controls_.Text3.setText(fs::temp_directory_path().string());
+        const auto& names = controls_.File1.names();
+        const auto found = std::find(names.begin(), names.end(), chosen);
+        if (found != names.end())
+            controls_.File1.setListIndex(static_cast<int>(found - names.begin()));
+        model_.ExtCount = 2;
+        model_.Extension[1] = "ROM";
+        model_.Extension[2] = "ZIP";
+        model_.EmuCommand = "EMU";
+        model_.CommandMode = 1;
+    }
+    bool chosen() const { return controls_.File1.listIndex() >= 0; }
+    int listed() const { return controls_.File1.listCount(); }
+
+    // Empty when the launcher was started, else why not.
+    std::string run() const {
+        const pelox::launch::LaunchResult result = pelox::launch::launch(model_, roms_, controls_);
+        if (result.reportChannel >= 0)
+            close(result.reportChannel);
+        if (result.outcome != pelox::launch::LaunchResult::Outcome::Started)
+            return result.message.empty() ? "not started" : result.message;
+        return {};
+    }
+
+private:
+    std::string roms_;
+    pelox::controls::Controls controls_;
+    pelox::textfiles::EmulatorModel model_;
+};
+
 void go(benchmark::State& state, const std::string& chosen) {
     if (chdir(goHome().c_str()) != 0)
         state.SkipWithError("cannot enter the home folder");
-    const std::string& roms = gameTitleFolder(count(state));
-    pelox::controls::Controls controls;
-    controls.File1.setPattern(RomPattern);
-    controls.File1.setPath(roms);
-    controls.Dir1.setPath(roms);
-    controls.Text3.setText(fs::temp_directory_path().string());
-    const auto& names = controls.File1.names();
-    const auto found = std::find(names.begin(), names.end(), chosen);
-    if (found == names.end()) {
+    const GoCase goCase(count(state), chosen);
+    if (!goCase.chosen()) {
         state.SkipWithError("the chosen file is not listed");
         return;
     }
-    controls.File1.setListIndex(static_cast<int>(found - names.begin()));
-    pelox::textfiles::EmulatorModel model;
-    model.ExtCount = 2;
-    model.Extension[1] = "ROM";
-    model.Extension[2] = "ZIP";
-    model.EmuCommand = "EMU";
-    model.CommandMode = 1;
     for (auto _ : state) {
-        const pelox::launch::LaunchResult result = pelox::launch::launch(model, roms, controls);
-        if (result.outcome != pelox::launch::LaunchResult::Outcome::Started) {
-            state.SkipWithError(result.message.c_str());
+        if (const std::string why = goCase.run(); !why.empty()) {
+            state.SkipWithError(why.c_str());
             break;
         }
-        if (result.reportChannel >= 0)
-            close(result.reportChannel);
     }
-    state.counters["listed"] = static_cast<double>(names.size());
+    state.counters["listed"] = goCase.listed();
 }
 
+// GO on a name that is not shortened in a folder of 10 and in one of 1,000,000, the two taken in
+// turn so that a disk slower for a while (GO waits for pelox.cmd to reach it) slows both alike.
 void GoShortName(benchmark::State& state) {
-    go(state, ShortRomName);
+    if (chdir(goHome().c_str()) != 0)
+        state.SkipWithError("cannot enter the home folder");
+    const GoCase small(10, ShortRomName);
+    const GoCase large(Large, ShortRomName);
+    using Clock = std::chrono::steady_clock;
+    double atSmall = 0, atLarge = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const std::string whySmall = small.run();
+        const auto between = Clock::now();
+        const std::string whyLarge = large.run();
+        const auto end = Clock::now();
+        if (!whySmall.empty() || !whyLarge.empty()) {
+            state.SkipWithError((whySmall + whyLarge).c_str());
+            break;
+        }
+        atSmall += std::chrono::duration<double, std::milli>(between - start).count();
+        atLarge += std::chrono::duration<double, std::milli>(end - between).count();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["ms_at_10"] = atSmall / iterations;
+    state.counters["ms_at_1000000"] = atLarge / iterations;
 }
-BENCHMARK(GoShortName)->Arg(10)->Arg(Large)->Unit(benchmark::kMillisecond);
+BENCHMARK(GoShortName)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void GoLongName(benchmark::State& state) {
     go(state, middleName(gameTitleFolder(count(state))));
@@ -243,17 +286,17 @@ void LauncherLookup(benchmark::State& state) {
         pelox::launchfile::fileRomEntry(chosen),
         pelox::launchfile::romFileListing(roms, extensions,
                                           pelox::launchfile::numberingPrefix(chosen)));
-    long long most = 0;
     for (auto _ : state) {
-        const CountedAllocations counted;
         const auto found = pelox::launchfile::lookUpRom(shortName, roms, false, extensions);
-        most = std::max(most, counted.peakBytes());
         if (!found || found->name != chosen) {
             state.SkipWithError("the lookup found the wrong file");
             break;
         }
     }
-    state.counters["peak_bytes"] = static_cast<double>(most);
+    // counted once more after the timed ones, as counting slows every allocation down
+    const CountedAllocations counted;
+    benchmark::DoNotOptimize(pelox::launchfile::lookUpRom(shortName, roms, false, extensions));
+    state.counters["peak_bytes"] = static_cast<double>(counted.peakBytes());
     state.counters["number"] = std::stod(shortName.substr(shortName.find('~') + 1));
 }
 BENCHMARK(LauncherLookup)->Apply(atBothSizes)->Unit(benchmark::kMillisecond);
@@ -574,8 +617,8 @@ public:
             std::printf("mounts coming and going: %.2f reads of the drives a second (goal about 1 "
                         "at most), the longest turn of the event loop %.0f ms\n",
                         perSecond, counter("FollowingMountChurn", "longest_turn_ms"));
-        row("GO on a name not shortened, 1,000,000 vs 10", time("GoShortName/1000000"),
-            time("GoShortName/10"), 1.1);
+        row("GO on a name not shortened, 1,000,000 vs 10", counter("GoShortName", "ms_at_1000000"),
+            counter("GoShortName", "ms_at_10"), 1.1);
         row("folder list of 100,000 sub-folders", time("FolderListRead/100000"),
             time("SubfolderRawReaddir/100000"), 0);
     }

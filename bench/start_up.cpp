@@ -88,8 +88,14 @@ void runStartUpChildIfAsked(int argc, char** argv) {
         if (!view)
             std::_Exit(3);
         const PaintSeen seen(*view);
+        if (std::getenv("PELOX_BENCH_PHASES"))
+            std::fprintf(stderr, "made %.1f\n", clock.nsecsElapsed() / 1e6);
         window->load();
+        if (std::getenv("PELOX_BENCH_PHASES"))
+            std::fprintf(stderr, "loaded %.1f\n", clock.nsecsElapsed() / 1e6);
         window->show();
+        if (std::getenv("PELOX_BENCH_PHASES"))
+            std::fprintf(stderr, "shown %.1f\n", clock.nsecsElapsed() / 1e6);
         waitUntilPainted(seen);
         painted = seen.seen();
     }
