@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
 
 namespace pelox::window {
 namespace {
@@ -51,6 +52,10 @@ private:
 } // namespace
 
 ListingView::ListingView(QWidget* parent) : QListView(parent), model_(new ListingModel(this)) {
+    // The rows begin past the focus mark's reach, in the list's own colour.
+    const int margin = std::max(0, FocusMarkWidth - frameWidth());
+    setViewportMargins(margin, margin, margin, margin);
+    setAutoFillBackground(true);
     setModel(model_);
     setItemDelegate(new IndentDelegate(this));
     setUniformItemSizes(true);
