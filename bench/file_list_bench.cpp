@@ -84,38 +84,39 @@ BENCHMARK(FileListRefresh)->Apply(atBothSizes)->Unit(benchmark::kMillisecond);
 
 // --- Start-up, each in a process of its own.
 
-void startUp(benchmark::State& state, bool floor) {
-    const std::string& folder = floor ? gameTitleFolder(count(state)) : homeFolder(count(state));
-    double peak = 0;
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The floor's start-up and the program's, each in a process of its own, taken in turn so that a
+// machine busier for a while slows both alike: the program's window in a home whose emulator's
+// ROM folder is the big one, up to its ROM list painted. Counters give the medians of each.
+void StartUp(benchmark::State& state) {
+    const std::string& roms = gameTitleFolder(count(state));
+    const std::string& home = homeFolder(count(state));
+    std::vector<double> floorMs, programMs, floorMb, programMb;
     for (auto _ : state) {
-        const StartUpRun run = measureStartUp(floor, folder);
-        if (!run.ok) {
-            state.SkipWithError("the start-up did not paint its list");
+        const StartUpRun floor = measureStartUp(true, roms);
+        const StartUpRun program = measureStartUp(false, home);
+        if (!floor.ok || !program.ok) {
+            state.SkipWithError("a start-up did not paint its list");
             break;
         }
-        state.SetIterationTime(run.milliseconds / 1000);
-        peak = std::max(peak, run.peakMegabytes);
+        floorMs.push_back(floor.milliseconds);
+        programMs.push_back(program.milliseconds);
+        floorMb.push_back(floor.peakMegabytes);
+        programMb.push_back(program.peakMegabytes);
+        state.SetIterationTime(program.milliseconds / 1000);
     }
-    state.counters["peak_mb"] = peak;
-}
-
-void StartUpFloor(benchmark::State& state) {
-    startUp(state, true);
-}
-BENCHMARK(StartUpFloor)
-    ->Apply(atBothSizes)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
-// The program's window in a home whose emulator's ROM folder is the big one, up to its ROM list
-// painted.
-void StartUp(benchmark::State& state) {
-    startUp(state, false);
+    state.counters["floor_ms"] = median(floorMs);
+    state.counters["program_ms"] = median(programMs);
+    state.counters["floor_peak_mb"] = median(floorMb);
+    state.counters["program_peak_mb"] = median(programMb);
 }
 BENCHMARK(StartUp)
     ->Apply(atBothSizes)
-    ->Iterations(1)
+    ->Iterations(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -586,9 +587,10 @@ public:
         std::printf("\n%-44s %12s %12s %8s  %s\n", "case", "measured", "floor", "ratio", "goal");
         for (const char* size : {"100000", "1000000"}) {
             const std::string n = size;
-            row("start-up, " + n, time("StartUp/" + n), time("StartUpFloor/" + n), 1.2);
-            row("start-up peak memory (MB), " + n, counter("StartUp/" + n, "peak_mb"),
-                counter("StartUpFloor/" + n, "peak_mb"), n == "1000000" ? 1.25 : 0);
+            row("start-up, " + n, counter("StartUp/" + n, "program_ms"),
+                counter("StartUp/" + n, "floor_ms"), 1.2);
+            row("start-up peak memory (MB), " + n, counter("StartUp/" + n, "program_peak_mb"),
+                counter("StartUp/" + n, "floor_peak_mb"), n == "1000000" ? 1.25 : 0);
             row("GO on a long name, " + n, time("GoLongName/" + n), time("GoFloor/" + n), 1.2);
             row("launcher lookup, " + n, time("LauncherLookup/" + n), time("LookupFloor/" + n),
                 1.2);

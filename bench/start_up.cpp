@@ -7,8 +7,10 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QListView>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <spawn.h>
@@ -28,8 +30,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && view_.model() && view_.model()->rowCount() > 0)
+        if (event->type() == QEvent::Paint && view_.model() && view_.model()->rowCount() > 0) {
             seen_ = true;
+            std::fprintf(
+                stderr, "paint at %ld\n",
+                (long)(std::chrono::steady_clock::now().time_since_epoch().count() / 1000000));
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -57,17 +63,24 @@ void waitUntilPainted(const PaintSeen& seen) {
 
 } // namespace
 
+// The monotonic clock, which the parent and the child read alike.
+double nowMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 void runStartUpChildIfAsked(int argc, char** argv) {
     if (argc != 4 || std::strcmp(argv[1], "--start-up") != 0)
         return;
     const bool floor = std::strcmp(argv[2], "floor") == 0;
     const std::string folder = argv[3];
+    if (!floor && chdir(folder.c_str()) != 0)
+        std::_Exit(2);
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
-    QElapsedTimer clock;
     bool painted = false;
     if (floor) {
-        clock.start();
         floor::NamesModel model;
         model.setNames(floor::scanAndSort(folder));
         QListView view;
@@ -79,28 +92,18 @@ void runStartUpChildIfAsked(int argc, char** argv) {
         waitUntilPainted(seen);
         painted = seen.seen();
     } else {
-        if (chdir(folder.c_str()) != 0)
-            std::_Exit(2);
-        clock.start();
         // never destroyed: its leaving would save settings, which is no part of starting
         auto* window = new window::Pelox;
         QListView* view = window->findChild<QListView*>(QStringLiteral("File1"));
         if (!view)
             std::_Exit(3);
         const PaintSeen seen(*view);
-        if (std::getenv("PELOX_BENCH_PHASES"))
-            std::fprintf(stderr, "made %.1f\n", clock.nsecsElapsed() / 1e6);
         window->load();
-        if (std::getenv("PELOX_BENCH_PHASES"))
-            std::fprintf(stderr, "loaded %.1f\n", clock.nsecsElapsed() / 1e6);
         window->show();
-        if (std::getenv("PELOX_BENCH_PHASES"))
-            std::fprintf(stderr, "shown %.1f\n", clock.nsecsElapsed() / 1e6);
         waitUntilPainted(seen);
         painted = seen.seen();
     }
-    const double milliseconds = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    std::printf("%.3f %.3f\n", milliseconds, peakMegabytes());
+    std::printf("%.3f %.3f\n", nowMilliseconds(), peakMegabytes());
     std::fflush(stdout);
     std::_Exit(painted ? 0 : 4);
 }
@@ -119,6 +122,7 @@ StartUpRun measureStartUp(bool floor, const std::string& folder) {
     std::string where = folder;
     char* const argv[] = {self.data(), flag.data(), kind.data(), where.data(), nullptr};
     pid_t child = -1;
+    const double started = nowMilliseconds();
     const int failed = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
@@ -132,8 +136,10 @@ StartUpRun measureStartUp(bool floor, const std::string& folder) {
     int status = 0;
     waitpid(child, &status, 0);
     StartUpRun run;
-    if (std::sscanf(said.c_str(), "%lf %lf", &run.milliseconds, &run.peakMegabytes) == 2)
+    double painted = 0;
+    if (std::sscanf(said.c_str(), "%lf %lf", &painted, &run.peakMegabytes) == 2)
         run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.milliseconds = painted - started;
     return run;
 }
 

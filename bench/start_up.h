@@ -2,9 +2,10 @@
 
 #include <string>
 
-// Start-up measured in a process of its own, from the first widget made to the ROM list painted,
-// with the most memory the process held: the program's window on a home whose ROM folder is
-// the big one, and its floor, a QListView showing one scan of that folder.
+// Start-up measured as the user meets it, from the program started to its ROM list painted, with
+// the most memory the process held: the program's window on a home whose ROM folder is the big
+// one, and its floor, a QListView showing one scan of that folder, each in a process of its own
+// (this one, run again).
 namespace pelox::bench {
 
 struct StartUpRun {
@@ -16,7 +17,8 @@ struct StartUpRun {
 // Runs this program again as the child below and reads what it measured.
 StartUpRun measureStartUp(bool floor, const std::string& folder);
 
-// The child: when the arguments ask for one, measures, prints and exits; else returns.
+// The child: when the arguments ask for one, measures, prints and exits; else returns. It is
+// called first thing in main, so that it starts as a program of its own would.
 void runStartUpChildIfAsked(int argc, char** argv);
 
 } // namespace pelox::bench
