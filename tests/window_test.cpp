@@ -107,6 +107,14 @@ protected:
         settle();
     }
 
+    // As open, but shown, and nothing run yet: the lists read the folder as they are shown.
+    void openShown() {
+        inFolder_.emplace(home.path());
+        window_ = std::make_unique<Pelox>();
+        window_->load();
+        window_->show();
+    }
+
     void closeWindow() {
         window_.reset();
         inFolder_.reset();
@@ -874,6 +882,20 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds = 2000) {
     }
     QApplication::processEvents();
     return done();
+}
+
+// A shown window puts its watches on once it has been painted: a file that came after the lists
+// read the folder and before the watch was on is listed all the same, as is one after.
+TEST_F(WindowTest, AShownWindowFollowsWhatCameBeforeItsWatch) {
+    writeTwoEmulators();
+    home.write("game.rom", "x");
+    openShown();
+    auto& file1 = child<QListView>("File1");
+    ASSERT_GE(rowNamed(file1, "game.rom"), 0);
+    home.write("between.rom", "x");
+    ASSERT_TRUE(waitUntil([&] { return rowNamed(file1, "between.rom") >= 0; }));
+    home.write("after.rom", "x");
+    EXPECT_TRUE(waitUntil([&] { return rowNamed(file1, "after.rom") >= 0; }));
 }
 
 TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
