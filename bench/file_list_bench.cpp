@@ -89,6 +89,42 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The processor time this thread has spent.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The floor and the program taken in turn, each iteration one of each, so that a machine busier
+// for a while slows both alike: the iteration's time is the program's, and the counters give the
+// medians of both. Each step returns why it failed, empty when it did not.
+void inTurn(benchmark::State& state, const std::function<std::string()>& floorStep,
+            const std::function<std::string()>& programStep) {
+    std::vector<double> floorMs, programMs;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        std::string why = floorStep();
+        floorMs.push_back(millisecondsSince(start));
+        const auto between = Clock::now();
+        why += programStep();
+        programMs.push_back(millisecondsSince(between));
+        if (!why.empty()) {
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        state.SetIterationTime(programMs.back() / 1000);
+    }
+    state.counters["floor_ms"] = median(floorMs);
+    state.counters["program_ms"] = median(programMs);
+}
+
 // The floor's start-up and the program's, each in a process of its own, taken in turn so that a
 // machine busier for a while slows both alike: the program's window in a home whose emulator's
 // ROM folder is the big one, up to its ROM list painted. Counters give the medians of each.
@@ -168,19 +204,6 @@ void reapEnded(std::vector<int>& started, bool wait) {
     });
 }
 
-void GoFloor(benchmark::State& state) {
-    if (chdir(goHome().c_str()) != 0)
-        state.SkipWithError("cannot enter the home folder");
-    const std::string& roms = gameTitleFolder(count(state));
-    std::vector<int> started;
-    for (auto _ : state) {
-        started.push_back(floor::go(roms, NamePrefix, goHome()));
-        reapEnded(started, false);
-    }
-    reapEnded(started, true);
-}
-BENCHMARK(GoFloor)->Apply(atBothSizes)->Unit(benchmark::kMillisecond);
-
 // GO on the chosen file of a folder of count files: the command file written and the launcher
 // started, as the button does, in a process that holds the ROM list.
 class GoCase {
@@ -219,23 +242,6 @@ private:
     pelox::textfiles::EmulatorModel model_;
 };
 
-void go(benchmark::State& state, const std::string& chosen) {
-    if (chdir(goHome().c_str()) != 0)
-        state.SkipWithError("cannot enter the home folder");
-    const GoCase goCase(count(state), chosen);
-    if (!goCase.chosen()) {
-        state.SkipWithError("the chosen file is not listed");
-        return;
-    }
-    for (auto _ : state) {
-        if (const std::string why = goCase.run(); !why.empty()) {
-            state.SkipWithError(why.c_str());
-            break;
-        }
-    }
-    state.counters["listed"] = goCase.listed();
-}
-
 // GO on a name that is not shortened in a folder of 10 and in one of 1,000,000, the two taken in
 // turn so that a disk slower for a while (GO waits for pelox.cmd to reach it) slows both alike.
 void GoShortName(benchmark::State& state) {
@@ -243,14 +249,17 @@ void GoShortName(benchmark::State& state) {
         state.SkipWithError("cannot enter the home folder");
     const GoCase small(10, ShortRomName);
     const GoCase large(Large, ShortRomName);
-    using Clock = std::chrono::steady_clock;
-    double atSmall = 0, atLarge = 0;
+    double atSmall = 0, atLarge = 0, cpuSmall = 0, cpuLarge = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double cpuStart = threadSeconds();
         const std::string whySmall = small.run();
         const auto between = Clock::now();
+        const double cpuBetween = threadSeconds();
         const std::string whyLarge = large.run();
         const auto end = Clock::now();
+        cpuSmall += cpuBetween - cpuStart;
+        cpuLarge += threadSeconds() - cpuBetween;
         if (!whySmall.empty() || !whyLarge.empty()) {
             state.SkipWithError((whySmall + whyLarge).c_str());
             break;
@@ -262,23 +271,39 @@ void GoShortName(benchmark::State& state) {
     const double iterations = static_cast<double>(state.iterations());
     state.counters["ms_at_10"] = atSmall / iterations;
     state.counters["ms_at_1000000"] = atLarge / iterations;
+    // the time this thread itself spent: a fork of the window shows here, as the disk does not
+    state.counters["cpu_ms_at_10"] = 1000 * cpuSmall / iterations;
+    state.counters["cpu_ms_at_1000000"] = 1000 * cpuLarge / iterations;
 }
 BENCHMARK(GoShortName)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// GO on the file in the middle of the ROM list, whose short name is numbered among most of the
+// folder, against GO's floor.
 void GoLongName(benchmark::State& state) {
-    go(state, middleName(gameTitleFolder(count(state))));
-}
-BENCHMARK(GoLongName)->Apply(atBothSizes)->Unit(benchmark::kMillisecond);
-
-void LookupFloor(benchmark::State& state) {
+    if (chdir(goHome().c_str()) != 0)
+        state.SkipWithError("cannot enter the home folder");
     const std::string& roms = gameTitleFolder(count(state));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(floor::countBeginning(roms, NamePrefix));
+    const GoCase goCase(count(state), middleName(roms));
+    if (!goCase.chosen()) {
+        state.SkipWithError("the chosen file is not listed");
+        return;
+    }
+    std::vector<int> started;
+    inTurn(
+        state,
+        [&] {
+            started.push_back(floor::go(roms, NamePrefix, goHome()));
+            reapEnded(started, false);
+            return std::string();
+        },
+        [&] { return goCase.run(); });
+    reapEnded(started, true);
+    state.counters["listed"] = goCase.listed();
 }
-BENCHMARK(LookupFloor)->Apply(atBothSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(GoLongName)->Apply(atBothSizes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The launcher finding the middle file by the short name GO gives it, and the most memory it
-// held for that.
+// The launcher finding that file by the short name GO gives it, against one readdir that tests
+// each name; and the most memory it held for it.
 void LauncherLookup(benchmark::State& state) {
     const std::string& roms = gameTitleFolder(count(state));
     const std::vector<std::string> extensions = {"ROM", "ZIP"};
@@ -287,28 +312,26 @@ void LauncherLookup(benchmark::State& state) {
         pelox::launchfile::fileRomEntry(chosen),
         pelox::launchfile::romFileListing(roms, extensions,
                                           pelox::launchfile::numberingPrefix(chosen)));
-    for (auto _ : state) {
-        const auto found = pelox::launchfile::lookUpRom(shortName, roms, false, extensions);
-        if (!found || found->name != chosen) {
-            state.SkipWithError("the lookup found the wrong file");
-            break;
-        }
-    }
+    inTurn(
+        state,
+        [&] {
+            benchmark::DoNotOptimize(floor::countBeginning(roms, NamePrefix));
+            return std::string();
+        },
+        [&] {
+            const auto found = pelox::launchfile::lookUpRom(shortName, roms, false, extensions);
+            return found && found->name == chosen ? std::string()
+                                                  : "the lookup found the wrong file";
+        });
     // counted once more after the timed ones, as counting slows every allocation down
     const CountedAllocations counted;
     benchmark::DoNotOptimize(pelox::launchfile::lookUpRom(shortName, roms, false, extensions));
     state.counters["peak_bytes"] = static_cast<double>(counted.peakBytes());
     state.counters["number"] = std::stod(shortName.substr(shortName.find('~') + 1));
 }
-BENCHMARK(LauncherLookup)->Apply(atBothSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(LauncherLookup)->Apply(atBothSizes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // --- A folder that keeps changing.
-
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 void removeIncoming(const std::string& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -316,23 +339,6 @@ void removeIncoming(const std::string& folder) {
             fs::remove(entry.path());
     }
 }
-
-// One re-read of the floor's list as the user sees it: the folder scanned, the model reset, the
-// list painted.
-void FloorReRead(benchmark::State& state) {
-    const std::string& folder = gameTitleFolder(count(state));
-    floor::NamesModel model;
-    QListView view;
-    view.setUniformItemSizes(true);
-    view.setModel(&model);
-    view.resize(200, 300);
-    view.show();
-    for (auto _ : state) {
-        model.setNames(floor::scanAndSort(folder));
-        QApplication::processEvents();
-    }
-}
-BENCHMARK(FloorReRead)->Apply(atBothSizes)->Unit(benchmark::kMillisecond);
 
 // Runs change every few milliseconds for three seconds in a thread of its own while the event
 // loop runs, and a little longer, for the last gathered change. Gives the seconds it ran and the
@@ -342,7 +348,6 @@ struct LoopRun {
     double longestTurnMs = 0;
 };
 LoopRun runLoopWhile(const std::function<void()>& change, std::chrono::milliseconds every) {
-    using Clock = std::chrono::steady_clock;
     const auto seconds = std::chrono::seconds(3);
     std::thread changing([&] {
         for (const auto end = Clock::now() + seconds; Clock::now() < end;) {
@@ -363,6 +368,26 @@ LoopRun runLoopWhile(const std::function<void()>& change, std::chrono::milliseco
     changing.join();
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return run;
+}
+
+// One re-read of the floor's list as the user sees it, in the folder as the download left it: the
+// folder scanned, the model reset, the list painted. The median of three.
+double floorReRead(const std::string& folder) {
+    floor::NamesModel model;
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setModel(&model);
+    view.resize(200, 300);
+    view.show();
+    QApplication::processEvents();
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = Clock::now();
+        model.setNames(floor::scanAndSort(folder));
+        QApplication::processEvents();
+        times.push_back(millisecondsSince(start));
+    }
+    return median(times);
 }
 
 // A download under way in the open ROM folder: a new file every 10 ms for three seconds, while
@@ -392,6 +417,7 @@ void followDownload(benchmark::State& state, const std::function<std::function<i
         state.counters["watches_added"] = watchesOf(folder) - watchesBefore;
         state.counters["longest_turn_ms"] = run.longestTurnMs;
         state.counters["cpu_percent"] = 100 * cpu / run.seconds;
+        state.counters["floor_re_read_ms"] = floorReRead(folder);
     }
     removeIncoming(folder);
 }
@@ -591,12 +617,13 @@ public:
                 counter("StartUp/" + n, "floor_ms"), 1.2);
             row("start-up peak memory (MB), " + n, counter("StartUp/" + n, "program_peak_mb"),
                 counter("StartUp/" + n, "floor_peak_mb"), n == "1000000" ? 1.25 : 0);
-            row("GO on a long name, " + n, time("GoLongName/" + n), time("GoFloor/" + n), 1.2);
-            row("launcher lookup, " + n, time("LauncherLookup/" + n), time("LookupFloor/" + n),
-                1.2);
+            row("GO on a long name, " + n, counter("GoLongName/" + n, "program_ms"),
+                counter("GoLongName/" + n, "floor_ms"), 1.2);
+            row("launcher lookup, " + n, counter("LauncherLookup/" + n, "program_ms"),
+                counter("LauncherLookup/" + n, "floor_ms"), 1.2);
             row("download: longest stall, " + n,
-                counter("FollowingADownload/" + n, "longest_turn_ms"), time("FloorReRead/" + n),
-                1.2);
+                counter("FollowingADownload/" + n, "longest_turn_ms"),
+                counter("FollowingADownload/" + n, "floor_re_read_ms"), 1.2);
             row("download: CPU (% of a core), " + n,
                 counter("FollowingADownload/" + n, "cpu_percent"),
                 counter("DownloadFloor/" + n, "cpu_percent"), 1.2);
@@ -621,6 +648,8 @@ public:
                         perSecond, counter("FollowingMountChurn", "longest_turn_ms"));
         row("GO on a name not shortened, 1,000,000 vs 10", counter("GoShortName", "ms_at_1000000"),
             counter("GoShortName", "ms_at_10"), 1.1);
+        row("  its processor time", counter("GoShortName", "cpu_ms_at_1000000"),
+            counter("GoShortName", "cpu_ms_at_10"), 0);
         row("folder list of 100,000 sub-folders", time("FolderListRead/100000"),
             time("SubfolderRawReaddir/100000"), 0);
     }

@@ -22,19 +22,37 @@ public:
     std::optional<std::string> take(std::size_t place);
 
 private:
-    // A name's place in names_, with the bytes its order is told by most often at hand: a heap
-    // of these is walked without touching the names.
+    // A name kept, with the bytes its order is told by most often at hand: a heap of these is
+    // walked without a look elsewhere. A short name is held in the item itself.
+    static constexpr std::size_t HeldBytes = 22;
+    static constexpr std::uint8_t Elsewhere = 0xFF; // the name is longer: in longer_
     struct Item {
         std::uint64_t key[2];
-        std::uint32_t slot;
+        std::uint8_t size;
+        char bytes[HeldBytes];
+        std::uint32_t slot; // in longer_
     };
-    bool before(const Item& a, const Item& b) const;
+
+    std::string_view nameOf(const Item& item) const {
+        return item.size == Elsewhere ? std::string_view(longer_[item.slot])
+                                      : std::string_view(item.bytes, item.size);
+    }
+    bool before(const Item& a, const Item& b) const {
+        if (a.key[0] != b.key[0])
+            return a.key[0] < b.key[0];
+        if (a.key[1] != b.key[1])
+            return a.key[1] < b.key[1];
+        return namesBefore(a, b);
+    }
+    bool namesBefore(const Item& a, const Item& b) const;
+    void hold(Item& item, std::string_view name);
     void siftDown(std::size_t at);
 
     std::size_t count_;
     std::size_t shared_;
-    std::vector<Item> heap_; // once full, a heap of four children a node, the largest first
-    std::vector<std::string> names_;
+    std::vector<Item> heap_; // once full, a heap of a few children a node, the largest first
+    std::vector<std::string> longer_;
+    std::vector<std::uint32_t> freeSlots_; // of longer_
 };
 
 } // namespace pelox::launchfile

@@ -422,6 +422,9 @@ std::string numberingPrefix(std::string_view romName) {
 }
 
 bool beginsWithPrefix(std::string_view listedName, std::string_view prefix, bool withoutBlanks) {
+    if (!withoutBlanks)
+        return listedName.size() >= prefix.size() &&
+               platform::equalsNoCase(listedName.substr(0, prefix.size()), prefix);
     std::size_t at = 0;
     for (const char c : prefix) {
         while (withoutBlanks && at < listedName.size() && listedName[at] == ' ')
