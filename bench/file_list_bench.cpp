@@ -32,6 +32,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <filesystem>
@@ -242,40 +244,57 @@ private:
     pelox::textfiles::EmulatorModel model_;
 };
 
-// GO on a name that is not shortened in a folder of 10 and in one of 1,000,000, the two taken in
-// turn so that a disk slower for a while (GO waits for pelox.cmd to reach it) slows both alike.
-void GoShortName(benchmark::State& state) {
+// GO on a name that is not shortened, in a process that holds the ROM list of a folder of count
+// files as the window does, and so is as large as that list makes it: this program run again.
+constexpr int GoRepeats = 21;
+
+// The child: GO GoRepeats times; prints the medians of its time and of its processor time, in ms.
+void runGoChildIfAsked(int argc, char** argv) {
+    if (argc != 3 || std::strcmp(argv[1], "--go") != 0)
+        return;
     if (chdir(goHome().c_str()) != 0)
-        state.SkipWithError("cannot enter the home folder");
-    const GoCase small(10, ShortRomName);
-    const GoCase large(Large, ShortRomName);
-    double atSmall = 0, atLarge = 0, cpuSmall = 0, cpuLarge = 0;
-    for (auto _ : state) {
+        std::_Exit(2);
+    const GoCase goCase(std::atoi(argv[2]), ShortRomName);
+    if (!goCase.chosen())
+        std::_Exit(3);
+    std::vector<double> times, processor;
+    for (int i = 0; i < GoRepeats; ++i) {
         const auto start = Clock::now();
         const double cpuStart = threadSeconds();
-        const std::string whySmall = small.run();
-        const auto between = Clock::now();
-        const double cpuBetween = threadSeconds();
-        const std::string whyLarge = large.run();
-        const auto end = Clock::now();
-        cpuSmall += cpuBetween - cpuStart;
-        cpuLarge += threadSeconds() - cpuBetween;
-        if (!whySmall.empty() || !whyLarge.empty()) {
-            state.SkipWithError((whySmall + whyLarge).c_str());
-            break;
-        }
-        atSmall += std::chrono::duration<double, std::milli>(between - start).count();
-        atLarge += std::chrono::duration<double, std::milli>(end - between).count();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (!goCase.run().empty())
+            std::_Exit(4);
+        times.push_back(millisecondsSince(start));
+        processor.push_back(1000 * (threadSeconds() - cpuStart));
     }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["ms_at_10"] = atSmall / iterations;
-    state.counters["ms_at_1000000"] = atLarge / iterations;
-    // the time this thread itself spent: a fork of the window shows here, as the disk does not
-    state.counters["cpu_ms_at_10"] = 1000 * cpuSmall / iterations;
-    state.counters["cpu_ms_at_1000000"] = 1000 * cpuLarge / iterations;
+    std::printf("%.4f %.4f\n", median(times), median(processor));
+    std::fflush(stdout);
+    std::_Exit(0);
 }
-BENCHMARK(GoShortName)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The child at 10 files and at 1,000,000 taken in turn, so that a disk slower for a while (GO
+// waits for pelox.cmd to reach it) slows both alike.
+void GoShortName(benchmark::State& state) {
+    std::vector<double> small, large, smallCpu, largeCpu;
+    for (auto _ : state) {
+        for (const int size : {10, Large}) {
+            const ChildRun child = runAgain({"--go", std::to_string(size)});
+            double ms = 0, cpu = 0;
+            if (!child.ok || std::sscanf(child.output.c_str(), "%lf %lf", &ms, &cpu) != 2) {
+                state.SkipWithError("GO did not start the launcher");
+                return;
+            }
+            (size == 10 ? small : large).push_back(ms);
+            (size == 10 ? smallCpu : largeCpu).push_back(cpu);
+        }
+        state.SetIterationTime(large.back() / 1000);
+    }
+    state.counters["ms_at_10"] = median(small);
+    state.counters["ms_at_1000000"] = median(large);
+    // the time GO's own thread spent: a fork of the window shows here, as the disk does not
+    state.counters["cpu_ms_at_10"] = median(smallCpu);
+    state.counters["cpu_ms_at_1000000"] = median(largeCpu);
+}
+BENCHMARK(GoShortName)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // GO on the file in the middle of the ROM list, whose short name is numbered among most of the
 // folder, against GO's floor.
@@ -393,80 +412,91 @@ double floorReRead(const std::string& folder) {
 // A download under way in the open ROM folder: a new file every 10 ms for three seconds, while
 // the event loop runs. Measures the longest single turn of the loop, the share of a core the
 // loop took, and the scans of the folder a re-read made.
-void followDownload(benchmark::State& state, const std::function<std::function<int()>()>& make) {
+struct DownloadSeen {
+    double longestTurnMs = 0;
+    double cpuPercent = 0;
+    int reReads = 0;
+    double scansPerReRead = 0;
+    int watchesAdded = 0;
+};
+
+// What make() set up to follow folder (it returns how many re-reads it made) saw of a download.
+DownloadSeen followDownload(const std::string& folder,
+                            const std::function<std::function<int()>()>& make) {
+    const int watchesBefore = watchesOf(folder);
+    const std::function<int()> reReads = make();
+    QApplication::processEvents();
+    const int scansBefore = scansOf(folder);
+    const int reReadsBefore = reReads();
+    const double cpuStart = threadSeconds();
+    int incoming = 0;
+    const LoopRun run = runLoopWhile(
+        [&] { std::ofstream(folder + "/incoming " + std::to_string(incoming++) + ".rom") << 'x'; },
+        std::chrono::milliseconds(10));
+    DownloadSeen seen;
+    seen.cpuPercent = 100 * (threadSeconds() - cpuStart) / run.seconds;
+    seen.longestTurnMs = run.longestTurnMs;
+    seen.reReads = reReads() - reReadsBefore;
+    seen.scansPerReRead =
+        seen.reReads > 0 ? static_cast<double>(scansOf(folder) - scansBefore) / seen.reReads : 0;
+    seen.watchesAdded = watchesOf(folder) - watchesBefore;
+    removeIncoming(folder);
+    return seen;
+}
+
+// The floor's list following the download, then the program's two lists on the folder, shown,
+// following it as the window does from the moment the window is made, the folder opened as a
+// load opens it; and one floor re-read after.
+void Download(benchmark::State& state) {
     const std::string& folder = gameTitleFolder(count(state));
     removeIncoming(folder);
     for (auto _ : state) {
-        const int watchesBefore = watchesOf(folder);
-        const std::function<int()> reReads = make();
-        QApplication::processEvents();
-        const int scansBefore = scansOf(folder);
-        const int reReadsBefore = reReads();
-        const double cpuStart = threadSeconds();
-        int incoming = 0;
-        const LoopRun run = runLoopWhile(
-            [&] {
-                std::ofstream(folder + "/incoming " + std::to_string(incoming++) + ".rom") << 'x';
-            },
-            std::chrono::milliseconds(10));
-        const double cpu = threadSeconds() - cpuStart;
-        const int reReadCount = reReads() - reReadsBefore;
-        state.counters["re_reads"] = reReadCount;
-        state.counters["scans_per_re_read"] =
-            reReadCount > 0 ? static_cast<double>(scansOf(folder) - scansBefore) / reReadCount : 0;
-        state.counters["watches_added"] = watchesOf(folder) - watchesBefore;
-        state.counters["longest_turn_ms"] = run.longestTurnMs;
-        state.counters["cpu_percent"] = 100 * cpu / run.seconds;
+        DownloadSeen floorSeen, programSeen;
+        {
+            floor::NamesModel model;
+            QListView view;
+            std::unique_ptr<floor::Watch> watch;
+            floorSeen = followDownload(folder, [&] {
+                model.setNames(floor::scanAndSort(folder));
+                view.setUniformItemSizes(true);
+                view.setModel(&model);
+                view.resize(200, 300);
+                view.show();
+                watch = std::make_unique<floor::Watch>(folder, model);
+                return [&] { return watch->reReads(); };
+            });
+        }
+        {
+            pelox::controls::Controls controls;
+            QWidget window;
+            std::unique_ptr<pelox::window::FolderWatch> watch;
+            programSeen = followDownload(folder, [&] {
+                watch = std::make_unique<pelox::window::FolderWatch>(controls.Dir1, controls.File1,
+                                                                     nullptr);
+                controls.File1.setPattern(RomPattern);
+                controls.Dir1.setPath(folder);
+                controls.File1.setPath(folder);
+                auto* folders = new pelox::window::FolderListView(controls.Dir1, &window);
+                auto* files = new pelox::window::FileListView(controls.File1, &window);
+                folders->setGeometry(0, 0, 200, 300);
+                files->setGeometry(200, 0, 200, 300);
+                window.show();
+                return [&] { return watch->reReads(); };
+            });
+            watch.reset();
+        }
+        state.counters["floor_longest_turn_ms"] = floorSeen.longestTurnMs;
+        state.counters["floor_cpu_percent"] = floorSeen.cpuPercent;
+        state.counters["floor_re_reads"] = floorSeen.reReads;
+        state.counters["longest_turn_ms"] = programSeen.longestTurnMs;
+        state.counters["cpu_percent"] = programSeen.cpuPercent;
+        state.counters["re_reads"] = programSeen.reReads;
+        state.counters["scans_per_re_read"] = programSeen.scansPerReRead;
+        state.counters["watches_added"] = programSeen.watchesAdded;
         state.counters["floor_re_read_ms"] = floorReRead(folder);
     }
-    removeIncoming(folder);
 }
-
-void DownloadFloor(benchmark::State& state) {
-    floor::NamesModel model;
-    QListView view;
-    std::unique_ptr<floor::Watch> watch;
-    followDownload(state, [&] {
-        const std::string& folder = gameTitleFolder(count(state));
-        model.setNames(floor::scanAndSort(folder));
-        view.setUniformItemSizes(true);
-        view.setModel(&model);
-        view.resize(200, 300);
-        view.show();
-        watch = std::make_unique<floor::Watch>(folder, model);
-        return [&] { return watch->reReads(); };
-    });
-}
-BENCHMARK(DownloadFloor)->Apply(atBothSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The program's two lists on the folder, shown, following it as the window does from the moment
-// the window is made; the folder opened as a load opens it.
-void FollowingADownload(benchmark::State& state) {
-    std::unique_ptr<pelox::controls::Controls> controls;
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<pelox::window::FolderWatch> watch;
-    followDownload(state, [&] {
-        const std::string& folder = gameTitleFolder(count(state));
-        watch.reset();
-        window.reset();
-        controls = std::make_unique<pelox::controls::Controls>();
-        window = std::make_unique<QWidget>();
-        watch =
-            std::make_unique<pelox::window::FolderWatch>(controls->Dir1, controls->File1, nullptr);
-        controls->File1.setPattern(RomPattern);
-        controls->Dir1.setPath(folder);
-        controls->File1.setPath(folder);
-        auto* folders = new pelox::window::FolderListView(controls->Dir1, window.get());
-        auto* files = new pelox::window::FileListView(controls->File1, window.get());
-        folders->setGeometry(0, 0, 200, 300);
-        files->setGeometry(200, 0, 200, 300);
-        window->show();
-        return [&] { return watch->reReads(); };
-    });
-    watch.reset();
-    window.reset();
-}
-BENCHMARK(FollowingADownload)->Apply(atBothSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Download)->Apply(atBothSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Mounts that come and go: a tmpfs mounted and unmounted every 10 ms for three seconds, in a
 // mount namespace of the bench's own. The drive list reads the table at most about once a
@@ -621,22 +651,20 @@ public:
                 counter("GoLongName/" + n, "floor_ms"), 1.2);
             row("launcher lookup, " + n, counter("LauncherLookup/" + n, "program_ms"),
                 counter("LauncherLookup/" + n, "floor_ms"), 1.2);
-            row("download: longest stall, " + n,
-                counter("FollowingADownload/" + n, "longest_turn_ms"),
-                counter("FollowingADownload/" + n, "floor_re_read_ms"), 1.2);
-            row("download: CPU (% of a core), " + n,
-                counter("FollowingADownload/" + n, "cpu_percent"),
-                counter("DownloadFloor/" + n, "cpu_percent"), 1.2);
+            row("download: longest stall, " + n, counter("Download/" + n, "longest_turn_ms"),
+                counter("Download/" + n, "floor_re_read_ms"), 1.2);
+            row("download: CPU (% of a core), " + n, counter("Download/" + n, "cpu_percent"),
+                counter("Download/" + n, "floor_cpu_percent"), 1.2);
             row("highlight move by key (us), " + n, time("KeyMove/" + n), time("KeyMoveFloor/" + n),
                 1.2);
             row("file list refresh, " + n, time("FileListRefresh/" + n), time("ScanFloor/" + n), 0);
             row("emulator load, " + n, time("LoadEmulator/" + n), time("ScanFloor/" + n), 0);
             std::printf("  download at %s: %.0f re-reads, %.2f scans a re-read, %.0f watches added "
                         "(goals: 1 and 1); the floor %.0f re-reads\n",
-                        size, counter("FollowingADownload/" + n, "re_reads"),
-                        counter("FollowingADownload/" + n, "scans_per_re_read"),
-                        counter("FollowingADownload/" + n, "watches_added"),
-                        counter("DownloadFloor/" + n, "re_reads"));
+                        size, counter("Download/" + n, "re_reads"),
+                        counter("Download/" + n, "scans_per_re_read"),
+                        counter("Download/" + n, "watches_added"),
+                        counter("Download/" + n, "floor_re_reads"));
             std::printf(
                 "  launcher lookup at %s: short name number %.0f, %.0f bytes held at most\n", size,
                 counter("LauncherLookup/" + n, "number"),
@@ -684,6 +712,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     runStartUpChildIfAsked(argc, argv);
+    runGoChildIfAsked(argc, argv);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -108,38 +108,44 @@ void runStartUpChildIfAsked(int argc, char** argv) {
     std::_Exit(painted ? 0 : 4);
 }
 
-StartUpRun measureStartUp(bool floor, const std::string& folder) {
+ChildRun runAgain(std::vector<std::string> arguments) {
+    ChildRun run;
     int out[2];
     if (pipe(out) != 0)
-        return {};
+        return run;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string self = "/proc/self/exe";
-    std::string flag = "--start-up";
-    std::string kind = floor ? "floor" : "program";
-    std::string where = folder;
-    char* const argv[] = {self.data(), flag.data(), kind.data(), where.data(), nullptr};
+    std::vector<char*> argv{self.data()};
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t child = -1;
-    const double started = nowMilliseconds();
-    const int failed = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
+    run.startedMs = nowMilliseconds();
+    const int failed = posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
-    std::string said;
     char buffer[256];
     for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, static_cast<std::size_t>(got));
+        run.output.append(buffer, static_cast<std::size_t>(got));
     close(out[0]);
     if (failed != 0)
-        return {};
+        return run;
     int status = 0;
     waitpid(child, &status, 0);
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+StartUpRun measureStartUp(bool floor, const std::string& folder) {
+    const ChildRun child = runAgain({"--start-up", floor ? "floor" : "program", folder});
     StartUpRun run;
     double painted = 0;
-    if (std::sscanf(said.c_str(), "%lf %lf", &painted, &run.peakMegabytes) == 2)
-        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.milliseconds = painted - started;
+    if (std::sscanf(child.output.c_str(), "%lf %lf", &painted, &run.peakMegabytes) == 2)
+        run.ok = child.ok;
+    run.milliseconds = painted - child.startedMs;
     return run;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Start-up measured as the user meets it, from the program started to its ROM list painted, with
 // the most memory the process held: the program's window on a home whose ROM folder is the big
@@ -13,6 +14,15 @@ struct StartUpRun {
     double peakMegabytes = 0; // the process's most resident memory, Qt's own included
     bool ok = false;
 };
+
+// This program run again with arguments that ask it for one of its child's parts: what it
+// printed, whether it ended well, and when it was started (the monotonic clock, in ms).
+struct ChildRun {
+    std::string output;
+    bool ok = false;
+    double startedMs = 0;
+};
+ChildRun runAgain(std::vector<std::string> arguments);
 
 // Runs this program again as the child below and reads what it measured.
 StartUpRun measureStartUp(bool floor, const std::string& folder);
