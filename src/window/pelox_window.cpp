@@ -78,7 +78,7 @@ void Pelox::tellUser(const std::string& message) {
 
 void Pelox::watchLaunch(int reportChannel) {
     watchReportChannel(*this, reportChannel,
-                       [this](const std::string& why) { tellUser("cannot launch: " + why); });
+                       [this](const std::string& message) { tellUser(message); });
 }
 
 QMessageBox* Pelox::shownMessage() const {
