@@ -713,7 +713,7 @@ TEST_F(VaskitTest, ABadCommandFileRunsNothingAndSaysWhy) {
         {withLine(9, " 2 "), "is short"},
         {withLine(11, "end"), "\"nil\" expected"},
         {std::string("\x01\x02\0\xff garbage", 12), "NUL"},
-        {withLine(4, "NOSUCHEMU"), "no emulator program NOSUCHEMU"},
+        {withLine(4, "NOSUCHEMU"), "no emulator program nosuchemu"},
         {withLine(6, "other.rom"), "no ROM file other.rom"},
         {withLine(6, "../x.rom"), "no plain name"},
         {withLine(8, R"(-a "open)"), "double quote open"},

@@ -54,8 +54,9 @@ std::string findEmulator(const std::string& command, const std::string& emuFolde
     std::string where = " nor on PATH";
     for (const std::string_view folder : PackagedFolders)
         where += std::string(" nor in ") += folder;
-    throw Failure("no emulator program " + command + " in the emulator folder " + emuFolder +
-                  refused + where);
+    // named as the model writes it, which pelox.cmd keeps in capitals only
+    throw Failure("no emulator program " + platform::toLower(command) + " in the emulator folder " +
+                  emuFolder + refused + where);
 }
 
 FoundRom findRom(const CommandFile& file, const std::string& romFolder) {
