@@ -55,6 +55,31 @@ const Example Examples[] = {
      8, "Frame skip", 2, 5, "-1", {}},
     {"Stella.mdl", "*.A26;*.BIN;*.ROM;*.ZIP", "STELLA", 0,
      8, "Vertical sync", 5, 5, "-tv.filter 0", {}},
+    {"Nestopia.mdl", "*.NES;*.FDS;*.UNF;*.NSF;*.ZIP;*.7Z", "NESTOPIA", 0,
+     7, "Sprite limit", 3, 6, "-l 0", {}},
+    {"Hatari.mdl", "*.ST;*.MSA;*.DIM;*.STX;*.ZIP;*.GZ;*.PRG;*.TOS;*.TTP", "HATARI", 0,
+     13, "Quit without asking", 3, 6, "--machine st", {}},
+    {"FS-UAE.mdl", "*.ADF;*.DMS", "FS-UAE", 0,
+     12, "Keyboard joystick", 1, 7, "--amiga_model=A500", {}},
+    {"DeSmuME.mdl", "*.NDS", "DESMUME", 0,
+     9, "No joystick", 4, 6, "--fwlang=1", {}},
+    {"Mupen64Plus.mdl", "*.Z64;*.N64;*.V64", "MUPEN64PLUS", 0,
+     7, "No speed limit", 2, 5, "--resolution 640x480", {}},
+    {"Dolphin.mdl", "*.ISO;*.GCM;*.GCZ;*.RVZ;*.WIA;*.TGC;*.WAD;*.DOL;*.ELF", "DOLPHIN-EMU", 0,
+     10, "Confirm on stop", 4, 4, "-C GFX.Settings.InternalResolution=1", {}},
+    {"openMSX.mdl", "*.ROM;*.MX1;*.MX2;*.RI;*.DSK;*.DI1;*.DI2;*.DMK;*.XSA;*.CAS;*.WAV;*.ZIP;*.GZ",
+     "OPENMSX", 0, 6, "Speed", 1, 9, "-machine C-BIOS_MSX2+", {}},
+    {"Gngb.mdl", "*.GB;*.GBC;*.SGB;*.ZIP;*.GZ", "GNGB", 0,
+     9, "Show the frame rate", 4, 5, "--filter=0", {}},
+    {"Fuse.mdl", "*.Z80;*.SNA;*.SZX;*.TAP;*.TZX;*.PZX;*.RZX;*.DSK;*.TRD;*.SCL;*.ZIP", "FUSE", 0,
+     8, "Keyboard", 3, 12, "--machine 48", {}},
+    {"QEMU.mdl", "*.IMG;*.IMA;*.FLP;*.VFD;*.HDD;*.VHD;*.ISO", "QEMU-SYSTEM-I386", 0,
+     11, "Clock in local time", 1, 3, "-fda %ROM% -boot a", {1}},
+    {"RetroArch.mdl", "*.NES;*.FDS;*.UNF;*.SFC;*.SMC;*.GB;*.GBC;*.GBA;*.NDS;*.PCE;*.PBP;*.VB;*.WS;"
+                      "*.WSC;*.CUE;*.CCD;*.CHD;*.M3U;*.ZIP", "RETROARCH", 0,
+     5, "Verbose log", 1, 11, "-L nestopia", {}},
+    {"ScummVM.mdl", "*.niljun", "SCUMMVM", 3,
+     11, "Music", 3, 10, "--scaler=normal", {1}},
 };
 // clang-format on
 
@@ -199,6 +224,57 @@ TEST(ExampleFolder, HoldsExactlyTheModelFilesOfTheTable) {
     EXPECT_EQ(found, listed);
 }
 
+// ---- The settings files a new home is seeded with --------------------------------------------
+
+// Each template ticks the one option its emulator needs (its folder lines are filled in by the
+// seed), and must stay what Pelox itself would write for its model, or every later line is misread.
+struct SeedTemplate {
+    const char* model;
+    int ticked;
+    const char* romDir;
+};
+
+const SeedTemplate SeedTemplates[] = {
+    {"DOSBox.mdl", 2, "@ROMDIR@"},            // Run the program, on the demo
+    {"QEMU.mdl", 1, "@ROMDIR@"},              // Drive, on floppy A:
+    {"RetroArch.mdl", 1, "@ROMDIR@"},         // Core, on Nestopia
+    {"ScummVM.mdl", 1, "/usr/share/scummvm"}, // Start the game, in Debian's games
+};
+
+std::string templateOf(const std::string& model) {
+    return model.substr(0, model.size() - 4) + ".pxc.in";
+}
+
+TEST(SeedSettings, EachTemplateTicksWhatItsEmulatorNeedsAsPeloxWouldWriteIt) {
+    TempFolder folder;
+    for (const SeedTemplate& seed : SeedTemplates) {
+        SCOPED_TRACE(seed.model);
+        auto model = std::make_unique<EmulatorModel>();
+        ASSERT_TRUE(readModelFile((ExamplesFolder / seed.model).string(), *model).readInFull);
+        EmulatorSettings settings = defaultSettings("@EMUDIR@");
+        settings.RomDir = seed.romDir;
+        settings.OptionTick[static_cast<std::size_t>(seed.ticked)] = 1;
+        writeSettingsFile(folder / "seeded.pxc", seed.model, settings, *model);
+
+        EXPECT_EQ(readFile((ExamplesFolder / templateOf(seed.model)).string()),
+                  readFile(folder / "seeded.pxc"));
+    }
+}
+
+// A template added to examples/ without a line above would go unchecked.
+TEST(SeedSettings, TheTableHoldsEveryTemplate) {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(ExamplesFolder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".pxc.in"))
+            found.insert(name);
+    }
+    std::set<std::string> listed;
+    for (const SeedTemplate& seed : SeedTemplates)
+        listed.insert(templateOf(seed.model));
+    EXPECT_EQ(found, listed);
+}
+
 // ---- DOSBox on the demo program, through the launcher's rules --------------------------------
 
 class DosBoxExample : public testing::Test {
@@ -239,19 +315,6 @@ TEST_F(DosBoxExample, HoldsABatchFileWithDosLineEndsAndTheProgramItCalls) {
     expectCrLfLines(roms_ + "/HELLO.BAT");
     EXPECT_TRUE(readFile(roms_ + "/HELLO.BAT").ends_with("\r\nWAIT\r\n"));
     EXPECT_TRUE(pelox::test::exists(roms_ + "/WAIT.COM"));
-}
-
-// A seeded home starts DOSBox from this template (its folder lines filled in) with only Run the
-// program ticked, so GO on the demo works at once and Full screen or Scaler work when ticked.
-// It must stay what Pelox itself would write for the model, or every later line is misread.
-TEST_F(DosBoxExample, SeedSettingsTickOnlyRunTheProgram) {
-    EmulatorSettings settings = defaultSettings("@EMUDIR@");
-    settings.RomDir = "@ROMDIR@";
-    settings.OptionTick[RunTheProgram] = 1;
-    writeSettingsFile(emulators_ / "DOSBox.pxc", "DOSBox.mdl", settings, *model_);
-
-    EXPECT_EQ(readFile((ExamplesFolder / "DOSBox.pxc.in").string()),
-              readFile(emulators_ / "DOSBox.pxc"));
 }
 
 // With no option ticked DOSBox gets the file name in the ROM folder, mounts it and runs it.

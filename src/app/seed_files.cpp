@@ -1,8 +1,8 @@
-// pelox_seed_files HOME TEMPLATE
-// Writes the settings file of TEMPLATE (NAME.pxc.in, its folder lines @EMUDIR@ and @ROMDIR@)
-// into HOME, and pelox.ini with NAME.mdl current, through the program's own writers, so any
-// folder name is quoted as the program reads it. A folder no field can carry is written by the
-// name it has from inside HOME, where the program starts.
+// pelox_seed_files HOME TEMPLATE...
+// Writes the settings file of each TEMPLATE (NAME.pxc.in, its folder lines @EMUDIR@ and
+// @ROMDIR@) into HOME, and pelox.ini with the first one's NAME.mdl current, through the program's
+// own writers, so any folder name is quoted as the program reads it. A folder no field can carry
+// is written by the name it has from inside HOME, where the program starts.
 #include "error/error.h"
 #include "error/programming_error.h"
 #include "platform/folders.h"
@@ -16,6 +16,7 @@
 #include <iostream>
 #include <new>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -39,8 +40,8 @@ std::vector<std::string> linesOf(std::string_view text) {
     return lines;
 }
 
-void seed(const std::string& homeArgument, const std::string& templatePath) {
-    const std::string home = platform::canonicalFolder(homeArgument);
+// The settings file of templatePath in home; returns its model file's name.
+std::string seedSettings(const std::string& home, const std::string& templatePath) {
     const std::string settingsName = platform::lastComponent(
         templatePath.substr(0, templatePath.size() - std::string_view(".in").size()));
     textfiles::LineWriter settings(platform::joinPath(home, settingsName));
@@ -54,14 +55,21 @@ void seed(const std::string& homeArgument, const std::string& templatePath) {
             settings.writeText(line);
     }
     settings.close();
+    return settingsName.substr(0, settingsName.size() - 4) + ".mdl";
+}
+
+void seed(const std::string& homeArgument, const std::vector<std::string>& templatePaths) {
+    const std::string home = platform::canonicalFolder(homeArgument);
+    const std::string current = seedSettings(home, templatePaths.front());
+    for (std::size_t i = 1; i < templatePaths.size(); ++i)
+        seedSettings(home, templatePaths[i]);
 
     // the emulator's place in the program's own order of the home listing
-    const std::string model = settingsName.substr(0, settingsName.size() - 4) + ".mdl";
     const std::vector<std::string> models =
         platform::listFiles(home, platform::Pattern(std::string("*") + textfiles::ModelExtension));
     long long index = 0;
     for (std::size_t i = 0; i < models.size(); ++i)
-        if (models[i] == model)
+        if (models[i] == current)
             index = static_cast<long long>(i) + 1;
     const bool carriesHome = textfiles::LineWriter::canCarry(textfiles::HomeDirLabel + home);
     textfiles::writeHomeFile(platform::joinPath(home, textfiles::HomeFileName),
@@ -71,12 +79,12 @@ void seed(const std::string& homeArgument, const std::string& templatePath) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::cerr << "usage: pelox_seed_files HOME TEMPLATE\n";
+    if (argc < 3) {
+        std::cerr << "usage: pelox_seed_files HOME TEMPLATE...\n";
         return 2;
     }
     try {
-        seed(argv[1], argv[2]);
+        seed(argv[1], std::vector<std::string>(argv + 2, argv + argc));
         return 0;
     } catch (const pelox::Error& error) {
         std::cerr << "pelox_seed_files: " << error.what() << '\n';
