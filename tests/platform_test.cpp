@@ -571,6 +571,13 @@ std::size_t openDescriptors() {
         std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
 }
 
+// A file of content, which its owner may run.
+std::string executableIn(const TempFolder& folder, const char* name, const char* content) {
+    const std::string path = folder.write(name, content);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+}
+
 // No child is left for us to reap: the started program is not ours.
 bool noChildLeft() {
     return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
@@ -681,13 +688,48 @@ TEST(StartDetached, StartsTheProgramAloneInItsFolder) {
     }
 }
 
+// Nothing runs, nothing is said to have started, and no descriptor or child is left.
+TEST(RunWatched, SaysWhyAProgramCouldNotRun) {
+    TempFolder folder;
+    const std::string work = folder.makeFolder("work");
+    const auto executable = [&](const char* name, const char* content) {
+        return executableIn(folder, name, content);
+    };
+    struct Case {
+        std::string program, folder, reason;
+    };
+    const Case cases[] = {
+        {folder / "missing", work,
+         "cannot run " + folder / "missing" + ": " + std::strerror(ENOENT)},
+        {folder.write("plain.txt", "#!/bin/sh\n"), work, std::strerror(EACCES)},
+        {executable("garbage", "\x01\x02 no program"), work, std::strerror(ENOEXEC)},
+        {executable("script", "#!/bin/sh\n"), folder / "gone",
+         "cannot change to the folder " + folder / "gone" + ": " + std::strerror(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        const std::size_t descriptors = openDescriptors();
+        bool started = false;
+        RunWatch watch;
+        watch.started = [&] { started = true; };
+        std::string why;
+        try {
+            runWatched(c.program, {}, c.folder, {}, watch);
+            ADD_FAILURE() << c.program << " ran";
+        } catch (const PlatformError& error) {
+            why = error.what();
+        }
+        EXPECT_TRUE(why.ends_with(c.reason)) << why;
+        EXPECT_FALSE(started) << c.program;
+        EXPECT_TRUE(noChildLeft()) << c.program;
+        EXPECT_EQ(openDescriptors(), descriptors) << c.program;
+    }
+}
+
 TEST(StartDetached, SaysWhyAProgramCouldNotStart) {
     TempFolder folder;
     const std::string work = folder.makeFolder("work");
     const auto executable = [&](const char* name, const char* content) {
-        const std::string path = folder.write(name, content);
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-        return path;
+        return executableIn(folder, name, content);
     };
     const std::string script = executable("script", "#!/bin/sh\n");
     struct Case {

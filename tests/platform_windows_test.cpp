@@ -149,13 +149,15 @@ TEST(WindowsSafeWrite, ReplacesAnExistingFileWhole) {
     EXPECT_EQ(names, (std::vector<std::string>{"pelox.ini"}));
 }
 
-// How runInPlace hands the arguments over is tested through vaskit (vaskit_windows_test).
-TEST(WindowsRunInPlace, SaysWhyItCouldNotRun) {
+// How runWatched hands the arguments over is tested through vaskit (vaskit_windows_test).
+TEST(WindowsRunWatched, SaysWhyItCouldNotRun) {
     TempFolder folder;
     const auto why = [](const std::string& program, const std::string& where) {
         bool started = false;
         try {
-            runInPlace(program, {}, where, {}, [&] { started = true; });
+            RunWatch watch;
+            watch.started = [&] { started = true; };
+            runWatched(program, {}, where, {}, watch);
         } catch (const PlatformError& error) {
             EXPECT_FALSE(started);
             return std::string(error.what());

@@ -97,5 +97,43 @@ TEST_F(VaskitWindows, HandsEveryArgumentOverIntactInEveryMode) {
     }
 }
 
+// The emulator runs as the launcher's child: its words pass through, the launcher ends with its
+// status, and one that fails at once is told in the launcher's own window and its log.
+TEST_F(VaskitWindows, TellsAnEmulatorThatFailsAtOnceAndEndsWithItsStatus) {
+    struct Case {
+        std::string exit, say;
+        int status;
+        std::string told; // empty: nothing of the launcher's own
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"0", "", 0, "", "runemu.exe ended with code 0 after "},
+        {"1", "Could not run game.", 1,
+         "vaskit: runemu.exe ended at once with code 1. Its last lines: Could not run game.",
+         "runemu.exe ended at once with code 1 after "},
+        {"0xC0000005", "", static_cast<int>(0xC0000005),
+         "vaskit: runemu.exe ended at once with code 0xC0000005, saying nothing.",
+         "runemu.exe ended at once with code 0xC0000005 after "},
+    };
+    root.write("home\\pelox.cmd", crlf({" 1 ", home, tmp, "RUNEMU.EXE", emu, "Great Adventure.rom",
+                                        roms, "", " 1 ", "ROM", "nil"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exit);
+        const ProgramRun ran = runProgram(
+            VASKIT_PATH, {}, home, {{"RECORD_ARGS_EXIT", c.exit}, {"RECORD_ARGS_SAY", c.say}});
+        EXPECT_EQ(ran.status, c.status) << ran.output;
+        EXPECT_NE(ran.output.find(c.say), std::string::npos) << ran.output;
+        if (c.told.empty()) {
+            EXPECT_EQ(ran.output.find("vaskit:"), std::string::npos) << ran.output;
+        } else {
+            EXPECT_NE(ran.output.find(c.told), std::string::npos) << ran.output;
+        }
+        const std::string log = readFile(tmp + "\\vaskit.log");
+        const std::size_t logged = log.rfind(c.logged);
+        ASSERT_NE(logged, std::string::npos) << log;
+        EXPECT_GT(logged, log.rfind("running")) << log;
+    }
+}
+
 } // namespace
 } // namespace pelox::test
