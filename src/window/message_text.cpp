@@ -13,23 +13,35 @@ namespace {
 constexpr qsizetype ShortLine = 60;
 constexpr qsizetype MostLines = 20;
 
-// Where the paths of line start: an absolute path at the start or after a blank or a quote.
+bool opensPath(QChar c) {
+    return c == u'"' || c == u'\'' || c == u'(';
+}
+
+// Where the paths of line start: an absolute path at the start or after a blank, with the quote
+// that opens it.
 std::vector<qsizetype> pathStarts(const QString& line) {
     std::vector<qsizetype> starts;
     for (qsizetype at = 0; at < line.size(); ++at) {
-        const bool afterGap = at == 0 || line[at - 1] == u' ' || line[at - 1] == u'"' ||
-                              line[at - 1] == u'\'' || line[at - 1] == u'(';
-        if (afterGap && platform::isAbsolutePath(bytesOfText(line.mid(at, 3))))
-            starts.push_back(at);
+        const bool opened = at > 0 && opensPath(line[at - 1]);
+        const qsizetype start = opened ? at - 1 : at;
+        if ((start == 0 || line[start - 1] == u' ') &&
+            platform::isAbsolutePath(bytesOfText(line.mid(at, 3))))
+            starts.push_back(start);
     }
     return starts;
 }
 
+// A line of its own; its blanks are kept, as the emulator's indented lines need.
 QString block(const QString& text, bool unbroken) {
-    const QString body = text.isEmpty() ? QStringLiteral("&nbsp;") : text.toHtmlEscaped();
-    return unbroken
-               ? QStringLiteral("<div style=\"white-space:pre\">") + body + QStringLiteral("</div>")
-               : QStringLiteral("<div>") + body + QStringLiteral("</div>");
+    qsizetype indent = 0;
+    while (indent < text.size() && text[indent] == u' ')
+        ++indent;
+    const QString body = text.isEmpty() ? QStringLiteral("&nbsp;")
+                                        : QStringLiteral("&nbsp;").repeated(indent) +
+                                              text.mid(indent).toHtmlEscaped();
+    return (unbroken ? QStringLiteral("<div style=\"white-space:pre\">")
+                     : QStringLiteral("<div style=\"white-space:pre-wrap\">")) +
+           body + QStringLiteral("</div>");
 }
 
 QString lineBlocks(const QString& line) {
@@ -39,7 +51,10 @@ QString lineBlocks(const QString& line) {
     if (line.size() <= ShortLine)
         return block(line, true);
     QString blocks;
-    if (const QString before = line.left(starts.front()).trimmed(); !before.isEmpty())
+    QString before = line.left(starts.front()); // its indent kept, the blank before the path not
+    while (before.endsWith(u' '))
+        before.chop(1);
+    if (!before.trimmed().isEmpty())
         blocks += block(before, false);
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : line.size();
