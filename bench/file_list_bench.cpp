@@ -13,6 +13,7 @@
 #include "launch/launch.h"
 #include "launchfile/rom_lookup.h"
 #include "textfiles/emulator_model.h"
+#include "window/drive_watch.h"
 #include "window/file_list_view.h"
 #include "window/folder_watch.h"
 
@@ -25,9 +26,12 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <sched.h>
 #include <set>
 #include <strings.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -133,6 +137,9 @@ BENCHMARK(FileListRefresh)->Unit(benchmark::kMillisecond);
 class QuietHost : public pelox::frontend::Host {
 public:
     void tellUser(const std::string&) override {}
+    ChangedFileAnswer askAboutChangedFile(const std::string&) override {
+        return ChangedFileAnswer::Keep;
+    }
     void watchLaunch(int) override {}
     void endProgram() override {}
 };
@@ -288,6 +295,37 @@ void SubfolderRawReaddir(benchmark::State& state) {
 }
 BENCHMARK(SubfolderRawReaddir)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Runs change every few milliseconds for three seconds in a thread of its own while the event
+// loop runs, and a little longer, for the last gathered change. Gives the seconds it ran and the
+// longest single turn of the loop.
+struct LoopRun {
+    double seconds = 0;
+    double longestTurnMs = 0;
+};
+LoopRun runLoopWhile(const std::function<void()>& change, std::chrono::milliseconds every) {
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = std::chrono::seconds(3);
+    std::thread changing([&] {
+        for (const auto end = Clock::now() + seconds; Clock::now() < end;) {
+            change();
+            std::this_thread::sleep_for(every);
+        }
+    });
+    LoopRun run;
+    const auto start = Clock::now();
+    while (Clock::now() - start < seconds + std::chrono::milliseconds(1200)) {
+        const auto before = Clock::now();
+        QApplication::processEvents();
+        run.longestTurnMs =
+            std::max(run.longestTurnMs,
+                     std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    changing.join();
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return run;
+}
+
 // A download under way in the open ROM folder of 100,000 files: a new file every 10 ms for three
 // seconds. The lists follow it by re-reading at most about once a second, and the event loop
 // stays free between re-reads: the longest single turn of the loop is one re-read.
@@ -313,35 +351,58 @@ void FollowingADownload(benchmark::State& state) {
         pelox::window::FolderWatch watch(folders, files, nullptr);
         QApplication::processEvents();
 
-        using Clock = std::chrono::steady_clock;
-        const auto seconds = std::chrono::seconds(3);
-        std::thread download([&] {
-            const auto end = Clock::now() + seconds;
-            for (int i = 0; Clock::now() < end; ++i) {
-                std::ofstream(folder + "/incoming " + std::to_string(i) + ".rom") << 'x';
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
-        double longestTurn = 0;
-        const auto start = Clock::now();
-        while (Clock::now() - start < seconds + std::chrono::milliseconds(1200)) {
-            const auto before = Clock::now();
-            QApplication::processEvents();
-            longestTurn =
-                std::max(longestTurn,
-                         std::chrono::duration<double, std::milli>(Clock::now() - before).count());
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        download.join();
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        int incoming = 0;
+        const LoopRun run = runLoopWhile(
+            [&] {
+                std::ofstream(folder + "/incoming " + std::to_string(incoming++) + ".rom") << 'x';
+            },
+            std::chrono::milliseconds(10));
         state.counters["re_reads"] = watch.reReads();
-        state.counters["re_reads_per_s"] = watch.reReads() / elapsed;
-        state.counters["longest_turn_ms"] = longestTurn;
+        state.counters["re_reads_per_s"] = watch.reReads() / run.seconds;
+        state.counters["longest_turn_ms"] = run.longestTurnMs;
         state.counters["listed"] = files.listCount();
     }
     removeIncoming();
 }
 BENCHMARK(FollowingADownload)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Mounts that come and go: a tmpfs mounted and unmounted every 10 ms for three seconds, in a
+// mount namespace of the bench's own. The drive list reads the table at most about once a
+// second, and the event loop stays free between reads. Needs root.
+void FollowingMountChurn(benchmark::State& state) {
+    if (geteuid() != 0) {
+        state.SkipWithError("mounting needs root");
+        return;
+    }
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr)) {
+        state.SkipWithError("no mount namespace of its own");
+        return;
+    }
+    const fs::path point = fs::temp_directory_path() / "pelox-bench-stick";
+    fs::create_directories(point);
+    for (auto _ : state) {
+        pelox::controls::Controls controls;
+        pelox::window::DriveWatch watch(controls.Drive1, controls.Dir1, controls.File1, nullptr);
+        QApplication::processEvents();
+
+        bool mounted = false;
+        const LoopRun run = runLoopWhile(
+            [&] {
+                if (mounted)
+                    umount2(point.c_str(), MNT_DETACH);
+                else
+                    mount("tmpfs", point.c_str(), "tmpfs", 0, "size=64k");
+                mounted = !mounted;
+            },
+            std::chrono::milliseconds(5));
+        if (mounted)
+            umount2(point.c_str(), MNT_DETACH);
+        state.counters["re_reads_per_s"] = watch.reReads() / run.seconds;
+        state.counters["longest_turn_ms"] = run.longestTurnMs;
+    }
+    fs::remove(point);
+}
+BENCHMARK(FollowingMountChurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Prints how each measurement compares with its floor after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -401,6 +462,12 @@ public:
                 "longest turn of the event loop %.0f ms (a re-read; File1 refresh %.0f ms)\n",
                 found->second, counters_["FollowingADownload/iterations:1 longest_turn_ms"],
                 times_["FileListRefresh"]);
+        if (const auto found = counters_.find("FollowingMountChurn/iterations:1 re_reads_per_s");
+            found != counters_.end())
+            std::printf("mounts coming and going: %.2f reads of the drives a second (goal about 1 "
+                        "at most), the longest turn of the event loop %.0f ms\n",
+                        found->second,
+                        counters_["FollowingMountChurn/iterations:1 longest_turn_ms"]);
         const double small = counters_["LauncherLookup/10 peak_bytes"];
         const double large = counters_["LauncherLookup/100000 peak_bytes"];
         if (large > 0)

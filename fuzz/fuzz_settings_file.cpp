@@ -69,10 +69,10 @@ void checkSettings(const EmulatorSettings& settings, const EmulatorModel& model,
     PELOX_FUZZ_CHECK((settings.RomDir == UnsetText) == (fields < 3));
     for (int i = 0; i <= EmulatorModel::OptionTableSize; ++i) {
         const auto slot = static_cast<std::size_t>(i);
-        // a file that ends before its options leaves them all at their defaults
+        // a file that ends before its options leaves them all clear with no chosen item
         const bool inLayout = i >= 1 && i <= model.optionCount();
         if (inLayout && fields < 3) {
-            PELOX_FUZZ_CHECK(settings.OptionTick[slot] == 0 && settings.OptionChoice[slot] == 1);
+            PELOX_FUZZ_CHECK(settings.OptionTick[slot] == 0 && settings.OptionChoice[slot] == 0);
             continue;
         }
         PELOX_FUZZ_CHECK(inLayout ? inRange(settings.OptionTick[slot])
@@ -80,8 +80,8 @@ void checkSettings(const EmulatorSettings& settings, const EmulatorModel& model,
         const int choice = settings.OptionChoice[slot];
         if (inLayout && model.isList(i))
             PELOX_FUZZ_CHECK(inRange(choice));
-        else if (inLayout) // a plain switch may take the default of a list, which nothing reads
-            PELOX_FUZZ_CHECK(choice == UnsetValue || choice == 1);
+        else if (inLayout) // a plain switch may be unset as a list is, which nothing reads
+            PELOX_FUZZ_CHECK(choice == UnsetValue || choice == 0);
         else
             PELOX_FUZZ_CHECK(choice == UnsetValue);
     }

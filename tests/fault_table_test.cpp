@@ -106,10 +106,12 @@ TEST_F(FaultTable, NothingCrashesNothingStoredIsDamagedAndTheWindowWorks) {
          nullptr,
          [](auto& h) { fs::remove(h / "b.mdl"); },
          {"b.mdl"}},
+        // a.pxc, whose ROM folder it was, stores the folder above it, not the gone one (the
+        // others, which never opened it, keep it as stored)
         {"a ROM folder removed before GO",
          nullptr,
          [](auto& h) { fs::remove_all(h / "roms"); },
-         {}},
+         {"a.pxc"}},
         {"an emulator folder with 10,000 sub-folders",
          [](auto& h) {
              for (int i = 0; i < 10000; ++i)

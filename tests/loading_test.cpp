@@ -83,6 +83,38 @@ TEST_F(Loading, AStoredChoiceOutsideTheListLeavesNoChoice) {
     }
 }
 
+// The options a settings file ends before are clear, their lists without a chosen item, and a
+// save writes them so: choice 0.
+TEST_F(Loading, ASettingsFileThatEndsEarlyLeavesTheRestUnsetAndSavesChoiceZero) {
+    struct Case {
+        const char* endsAfter;
+        std::vector<std::string> options; // the option lines the file holds
+        std::vector<std::string> saved;   // and those a save writes
+        int tick;                         // of the list option
+    };
+    const std::vector<Case> cases = {
+        {"its folders", {}, {" 1 ", " 0 ", " 0 "}, 0},
+        {"the first option", {" 1 "}, {" 1 ", " 0 ", " 0 "}, 0},
+        {"the tick of the list option", {" 1 ", " 1 "}, {" 1 ", " 1 ", " 0 "}, 1},
+    };
+    writeHandHeld();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.endsAfter);
+        std::string text = crlf({"h", home.path(), home.path()});
+        for (const std::string& line : c.options)
+            text += line + "\r\n";
+        home.write("Hand Held.pxc", text);
+        startIn(home.path());
+        EXPECT_EQ(controls().Check1[1].value(), c.tick);
+        EXPECT_EQ(controls().List1[1].listIndex(), -1);
+        controls().Check1[0].setValue(1);
+        frontEnd().saveSettings();
+        EXPECT_EQ(readFile(home / "Hand Held.pxc"),
+                  crlf({"**** Hand Held.mdl config file ****", home.path(), home.path(), c.saved[0],
+                        c.saved[1], c.saved[2]}));
+    }
+}
+
 TEST_F(Loading, ASettingsFileInCapitalsIsUsedUnderItsOwnName) {
     home.write("arcade.mdl", test::modelText({"zip"}, "mame", 2, {{"Sound", "-s", {}}}));
     writeSettings("ARCADE.PXC", {"h", "/opt/mame", home.path(), " 1 "});

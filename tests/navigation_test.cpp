@@ -2,6 +2,9 @@
 #include "platform/volumes.h"
 #include "support/front_end_fixture.h"
 
+#include <filesystem>
+#include <functional>
+
 using namespace pelox;
 using controls::DriveList;
 using controls::FolderList;
@@ -64,4 +67,41 @@ TEST_F(Navigation, ChoosingADriveOpensItsCurrentFolder) {
     drives.setDrive(home / "roms/a");
     EXPECT_EQ(controls().Dir1.path(), home.path()); // the current folder lies on this drive
     EXPECT_EQ(controls().File1.path(), home.path());
+}
+
+// Save never stores a folder that is gone: the nearest one above it that is still there opens
+// first. A ROM folder the load could not open (a drive not plugged in) is kept as it was.
+TEST_F(Navigation, ARomFolderRenamedOrRemovedIsNotSavedUnderItsGoneName) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void()> befall;
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {"the open folder renamed", [&] { fs::rename(home / "roms/a", home / "roms/c"); },
+         home / "roms"},
+        {"a folder above it renamed", [&] { fs::rename(home / "roms", home / "games"); },
+         home.path()},
+        {"a folder above it removed", [&] { fs::remove_all(home / "roms"); }, home.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* folder : {"roms", "games"})
+            fs::remove_all(home / folder);
+        home.write("roms/a/one.rom", "");
+        controls().Dir1.setPath(home / "roms/a");
+        c.befall();
+        frontEnd().saveSettings();
+        EXPECT_EQ(test::readFile(home / "emu.pxc"),
+                  test::crlf({"**** emu.mdl config file ****", home.path(), c.stored}));
+        EXPECT_EQ(controls().Dir1.path(), c.stored);
+        EXPECT_EQ(controls().File1.path(), c.stored);
+    }
+
+    home.write("emu.pxc", test::crlf({"h", home.path(), home / "unplugged"}));
+    restartIn(home.path());
+    frontEnd().saveSettings();
+    EXPECT_EQ(test::readFile(home / "emu.pxc"),
+              test::crlf({"**** emu.mdl config file ****", home.path(), home / "unplugged"}));
 }

@@ -164,6 +164,13 @@ TEST(Folders, PathsAndTheirParts) {
     EXPECT_THROW(canonicalFolder(folder / "missing"), PlatformError);
     EXPECT_THROW(canonicalFolder(folder.write("file", "")), PlatformError);
     EXPECT_THROW(canonicalFolder(""), PlatformError);
+
+    // a folder renamed or removed: the nearest one above it still there
+    const std::string deep = folder.makeFolder("real/a/b");
+    EXPECT_EQ(nearestFolder(deep), deep);
+    EXPECT_EQ(nearestFolder(folder / "real/gone/b"), folder / "real");
+    EXPECT_EQ(nearestFolder(folder.write("real/a/file", "")), folder / "real/a");
+    EXPECT_EQ(nearestFolder(""), std::nullopt);
 }
 
 TEST(Volumes, TheRootComesFirstAndTheLongestRootWins) {
@@ -176,6 +183,72 @@ TEST(Volumes, TheRootComesFirstAndTheLongestRootWins) {
     EXPECT_EQ(volumeOf("/media/usbx", table), 0);
     EXPECT_EQ(volumeOf("relative", table), -1);
     EXPECT_EQ(volumeOf("", table), -1);
+}
+
+TEST(Volumes, TheMountTableIsReadFromItsText) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool mountinfo;
+        std::vector<Mount> mounts;
+    };
+    const std::vector<Case> cases = {
+        {"mountinfo, with and without optional fields",
+         "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+         "35 22 0:31 / /media/usb rw,nosuid shared:12 master:3 - vfat /dev/sdb1 rw\n"
+         "40 22 0:35 / /tmp/x rw - tmpfs tmpfs rw,size=64k\n",
+         true,
+         {{"/", "ext4"}, {"/media/usb", "vfat"}, {"/tmp/x", "tmpfs"}}},
+        {"mountinfo, escaped mount points",
+         "41 22 0:36 / /media/my\\040stick rw - vfat /dev/sdc1 rw\n"
+         "42 22 0:37 / /mnt/tab\\011and\\012line\\134 rw - tmpfs tmpfs rw\n"
+         "43 22 0:38 / /mnt/not\\08octal rw - tmpfs tmpfs rw\n",
+         true,
+         {{"/media/my stick", "vfat"},
+          {"/mnt/tab\tand\nline\\", "tmpfs"},
+          {"/mnt/not\\08octal", "tmpfs"}}},
+        {"mountinfo, lines of another shape",
+         "\n"
+         "garbage\n"
+         "44 22 0:39 / /no/separator rw tmpfs tmpfs rw\n"
+         "45 22 0:40 / /no/type rw -\n"
+         "46 22 0:41 / /last rw - tmpfs",
+         true,
+         {{"/last", "tmpfs"}}},
+        {"the older mounts table",
+         "/dev/sda1 / ext4 rw 0 0\n"
+         "proc /proc proc rw 0 0\n"
+         "/dev/sdb1 /media/a\\040b vfat rw 0 0\n"
+         "short line\n",
+         false,
+         {{"/", "ext4"}, {"/proc", "proc"}, {"/media/a b", "vfat"}}},
+        {"nothing", "", true, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseMountTable(c.text, c.mountinfo), c.mounts) << c.what;
+}
+
+TEST(Volumes, KernelAndRuntimeFileSystemsAreNoVolumes) {
+    struct Case {
+        Mount mount;
+        bool system;
+    };
+    const std::vector<Case> cases = {
+        {{"/", "ext4"}, false},
+        {{"/proc", "proc"}, true},
+        {{"/proc/sys/fs/binfmt_misc", "binfmt_misc"}, true},
+        {{"/sys/fs/cgroup", "cgroup2"}, true},
+        {{"/dev/shm", "tmpfs"}, true},
+        {{"/run/user/1000", "tmpfs"}, true},
+        {{"/run/media/me/STICK", "vfat"}, false},
+        {{"/snap/core/1", "squashfs"}, true},
+        {{"/home/me/kernel", "proc"}, true},
+        {{"/home/me/auto", "autofs"}, true},
+        {{"/processed", "ext4"}, false},
+        {{"/tmp/x", "tmpfs"}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isSystemMount(c.mount), c.system) << c.mount.root;
 }
 
 // Each case mounts in a mount namespace of this test's own: no other test sees the mounts.
@@ -244,6 +317,21 @@ TEST_F(MountedVolumes, LeavesOutFilesAndSystemFileSystems) {
         EXPECT_FALSE(listed(kernel));
     }
     EXPECT_EQ(std::count(volumes.begin(), volumes.end(), "/"), 1);
+}
+
+// The kernel marks the table once for each mount and each unmount.
+TEST_F(MountedVolumes, AMountOrUnmountIsToldOnce) {
+    VolumeChanges changes;
+    ASSERT_GE(changes.descriptor(), 0);
+    EXPECT_FALSE(changes.changed());
+    const std::string point = folder_.makeFolder("stick");
+    ASSERT_EQ(mountOn(point, "tmpfs", "tmpfs"), "");
+    EXPECT_TRUE(changes.changed());
+    EXPECT_FALSE(changes.changed());
+    EXPECT_EQ(umount(point.c_str()), 0);
+    mounted_.clear();
+    EXPECT_TRUE(changes.changed());
+    EXPECT_FALSE(changes.changed());
 }
 
 TEST(SafeWrite, ReplacesWholeAndKeepsThePermissions) {

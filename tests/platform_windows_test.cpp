@@ -70,6 +70,26 @@ TEST(WindowsVolumes, TheDriveListHoldsDriveRoots) {
     EXPECT_EQ(volumeOf("D", table), -1);
 }
 
+// A drive letter that comes or goes is told once; nothing is told while the letters stay.
+TEST(WindowsVolumes, ADriveLetterThatComesOrGoesIsToldOnce) {
+    VolumeChanges changes;
+    EXPECT_EQ(changes.descriptor(), -1);
+    EXPECT_FALSE(changes.changed());
+    const DWORD used = GetLogicalDrives();
+    char letter = 'Z';
+    while (letter > 'D' && (used & (1u << (letter - 'A'))) != 0)
+        --letter;
+    const std::string drive = std::string(1, letter) + ":";
+    TempFolder folder;
+    if (!DefineDosDeviceA(0, drive.c_str(), folder.path().c_str()))
+        GTEST_SKIP() << "no drive letter can be made here";
+    EXPECT_TRUE(changes.changed());
+    EXPECT_FALSE(changes.changed());
+    DefineDosDeviceA(DDD_REMOVE_DEFINITION, drive.c_str(), nullptr);
+    EXPECT_TRUE(changes.changed());
+    EXPECT_FALSE(changes.changed());
+}
+
 TEST(WindowsTexts, LauncherAndTemporaryFolder) {
     EXPECT_EQ(launcherFileName(), "vaskit.exe");
     const std::string temporary = temporaryFolderText();

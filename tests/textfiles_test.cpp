@@ -473,7 +473,7 @@ TEST(SettingsFile, AFolderNoFieldCarriesCostsThatLineAlone) {
               crlf({"\"**** a,b.mdl config file ****\"", "/opt/hh", "", " 1 ", " 0 ", " 2 "}));
 }
 
-TEST(SettingsFile, AShortFileKeepsItsFoldersAndDefaultsTheRest) {
+TEST(SettingsFile, AShortFileKeepsItsFoldersAndLeavesTheRestUnset) {
     const EmulatorModel model = handHeld();
     EmulatorSettings settings;
     settings.EmuDir = "before";
@@ -485,7 +485,15 @@ TEST(SettingsFile, AShortFileKeepsItsFoldersAndDefaultsTheRest) {
     EXPECT_EQ(settings.EmuDir, "/emu");
     EXPECT_EQ(settings.OptionTick[1], 1);
     EXPECT_EQ(settings.OptionTick[2], 0);
-    EXPECT_EQ(settings.OptionChoice[2], 1);
+    EXPECT_EQ(settings.OptionChoice[2], 0); // no chosen item
+
+    EmulatorSettings beforeTheChoice;
+    beforeTheChoice.OptionChoice[2] = 3;
+    EXPECT_FALSE(
+        readSettingsText(crlf({"h", "/e", "/r", " 0 ", " 1 "}), "x.pxc", model, beforeTheChoice)
+            .readInFull);
+    EXPECT_EQ(beforeTheChoice.OptionTick[2], 1);
+    EXPECT_EQ(beforeTheChoice.OptionChoice[2], 0);
 
     EmulatorSettings untouched;
     untouched.EmuDir = "kept";
@@ -493,7 +501,7 @@ TEST(SettingsFile, AShortFileKeepsItsFoldersAndDefaultsTheRest) {
     EXPECT_FALSE(readSettingsText(crlf({"header"}), "x.pxc", model, untouched).readInFull);
     EXPECT_EQ(untouched.EmuDir, "kept");
     EXPECT_EQ(untouched.OptionTick[1], 0);
-    EXPECT_EQ(untouched.OptionChoice[2], 1);
+    EXPECT_EQ(untouched.OptionChoice[2], 0);
 }
 
 TEST(SettingsFile, TextWhereANumberBelongsFailsThatValueOnly) {

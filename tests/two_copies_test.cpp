@@ -61,28 +61,31 @@ TEST_F(TwoCopies, TheLockFollowsTheHomeStartUpEndsIn) {
     }
 }
 
-TEST_F(TwoCopies, ASaveLeavesWhatTheOtherChangedAndSaysWhich) {
+// The user keeps what the second copy saved: its files stay, and its own next save goes through.
+TEST_F(TwoCopies, ASaveAsksAboutWhatTheOtherChangedAndKeepsItWhenTold) {
     writeHandHeld();
     startIn(home.path());
     test::OtherCopy second(home.path());
     second.controls.Check1[0].setValue(1);
     second.frontEnd.saveSettings();
     EXPECT_TRUE(second.host.told.size() == 1u); // only its start
+    EXPECT_TRUE(second.host.asked.empty());
     const std::string secondsSettings = readFile(home / "Hand Held.pxc");
     const std::string secondsHomeFile = readFile(home / "pelox.ini");
 
     controls().List1[1].setListIndex(2);
+    host.answer = frontend::Host::ChangedFileAnswer::Keep;
     frontEnd().saveSettings();
     EXPECT_EQ(readFile(home / "Hand Held.pxc"), secondsSettings);
     EXPECT_EQ(readFile(home / "pelox.ini"), secondsHomeFile);
-    ASSERT_EQ(host.told.size(), 1u);
-    EXPECT_TRUE(names(host.told[0], "Hand Held.pxc")) << host.told[0];
-    EXPECT_TRUE(names(host.told[0], "left as it was")) << host.told[0];
+    EXPECT_EQ(host.asked, (std::vector<std::string>{home / "Hand Held.pxc", home / "pelox.ini"}));
+    EXPECT_TRUE(host.told.empty());
 
     // the second's own file is still as it left it: its next save goes through
     second.controls.Check1[1].setValue(1);
     second.frontEnd.saveSettings();
     EXPECT_EQ(second.host.told.size(), 1u);
+    EXPECT_TRUE(second.host.asked.empty());
     EXPECT_NE(readFile(home / "Hand Held.pxc"), secondsSettings);
 }
 
@@ -94,13 +97,14 @@ TEST_F(TwoCopies, AFileThatAppearedSinceIsChangedOneStillMissingIsNot) {
     struct Case {
         const char* what;
         const char* appeared; // written by another program, or nothing
-        bool kept;
+        bool asked;
     };
     const Case cases[] = {
         {"still missing", nullptr, false},
         {"appeared", "someone else's\r\n", true},
     };
     writeHandHeld();
+    host.answer = frontend::Host::ChangedFileAnswer::Keep;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(home / "Hand Held.pxc");
@@ -111,25 +115,26 @@ TEST_F(TwoCopies, AFileThatAppearedSinceIsChangedOneStillMissingIsNot) {
         ASSERT_FALSE(test::exists(home / "Hand Held.pxc"));
         if (c.appeared)
             home.write("Hand Held.pxc", c.appeared);
-        host.told.clear();
+        host.asked.clear();
         frontEnd().saveSettings();
-        EXPECT_EQ(!host.told.empty(), c.kept);
-        if (c.kept)
+        EXPECT_EQ(host.asked, c.asked ? std::vector<std::string>{home / "Hand Held.pxc"}
+                                      : std::vector<std::string>{});
+        if (c.appeared)
             EXPECT_EQ(readFile(home / "Hand Held.pxc"), c.appeared);
         else
             EXPECT_TRUE(readFile(home / "Hand Held.pxc").starts_with("**** Hand Held.mdl"));
     }
 }
 
-// What stops a read or a save reaches the front end's callers in its own type, whichever module
-// below refused.
+// What stops a read or a look at a file reaches the front end's callers in its own type,
+// whichever module below refused.
 TEST(SeenFiles, SayWhatStopsThemAsTheFrontEndsError) {
     test::TempFolder folder;
     frontend::SeenFiles seen;
     EXPECT_THROW(seen.read(folder.makeFolder("a folder")), frontend::FrontEndError);
     const std::string file = folder.write("a.pxc", "one");
     EXPECT_EQ(seen.read(file), "one");
-    EXPECT_NO_THROW(seen.checkUnchanged(file));
+    EXPECT_FALSE(seen.changedSince(file));
     folder.write("a.pxc", "two");
-    EXPECT_THROW(seen.checkUnchanged(file), frontend::FrontEndError);
+    EXPECT_TRUE(seen.changedSince(file));
 }

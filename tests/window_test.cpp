@@ -1,4 +1,5 @@
 #include "launchfile/launch_report.h"
+#include "platform/volumes.h"
 #include "support/front_end_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -28,9 +29,12 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolTip>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -38,6 +42,12 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#include <sys/mount.h>
+#endif
+#include <unistd.h>
 
 using namespace pelox;
 using controls::Controls;
@@ -805,7 +815,7 @@ TEST_F(WindowTest, TheLaunchersReportIsShownWhenItTellsOfAFailure) {
         QMessageBox* box = nullptr;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline &&
-               !window().findChildren<QSocketNotifier*>().isEmpty()) {
+               !window().findChildren<QSocketNotifier*>(QStringLiteral("launchWatch")).isEmpty()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             QApplication::processEvents();
         }
@@ -989,6 +999,114 @@ TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     EXPECT_EQ(controls().Text1.text(), "aa.mdl");
 }
 
+// The open folder, or a folder above it, renamed, moved or removed: the nearest folder above it
+// that is still there opens, so nothing shows or stores the gone name.
+TEST_F(WindowTest, AnOpenFolderRenamedOrMovedIsFollowedToTheNearestFolderLeft) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& home)> befall;
+        const char* opens; // below the home
+    };
+    namespace fs = std::filesystem;
+    const std::vector<Case> cases = {
+        {"the open folder renamed",
+         [](const std::string& h) { fs::rename(h + "/roms/gb", h + "/roms/gameboy"); }, "roms"},
+        {"a folder above it renamed",
+         [](const std::string& h) { fs::rename(h + "/roms", h + "/games"); }, ""},
+        {"a folder above it moved elsewhere",
+         [](const std::string& h) { fs::rename(h + "/roms", h + "/other/roms"); }, ""},
+        {"a folder above it removed", [](const std::string& h) { fs::remove_all(h + "/roms"); },
+         ""},
+    };
+    writeTwoEmulators();
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* folder : {"games", "roms", "other"})
+            fs::remove_all(home / folder);
+        home.makeFolder("roms/gb");
+        home.makeFolder("other");
+        controls().Dir1.setPath(home / "roms/gb");
+        settle();
+        c.befall(home.path());
+        const std::string opens = *c.opens ? home / c.opens : home.path();
+        ASSERT_TRUE(waitUntil([&] { return controls().Dir1.path() == opens; }))
+            << controls().Dir1.path();
+        EXPECT_EQ(controls().File1.path(), opens);
+    }
+    child<QAction>("mnuEMUSave").trigger();
+    EXPECT_NE(readFile(home / "a.pxc").find("\r\n" + home.path() + "\r\n"), std::string::npos);
+}
+
+#ifndef _WIN32 // permission bits
+#ifdef __linux__
+// A volume mounted while the window runs comes into the drive list, and leaves it when unmounted;
+// the folder that went with it gives way to the nearest one left. In a mount namespace of the
+// test's own, so no other program sees the mount.
+TEST_F(WindowTest, TheDriveListFollowsMountsWhileTheWindowRuns) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting needs root";
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+        GTEST_SKIP() << "no mount namespace of our own: " << std::strerror(errno);
+    writeTwoEmulators();
+    const std::string point = home.makeFolder("stick");
+    open();
+    auto& drives = child<QComboBox>("Drive1");
+    const auto items = [&] {
+        std::vector<std::string> shown;
+        for (int i = 0; i < drives.count(); ++i)
+            shown.push_back(drives.itemText(i).toStdString());
+        return shown;
+    };
+    const auto shows = [&](const std::string& root) {
+        const std::vector<std::string> shown = items();
+        return std::find(shown.begin(), shown.end(), root) != shown.end();
+    };
+    ASSERT_FALSE(shows(point));
+    const std::string before = drives.currentText().toStdString();
+
+    ASSERT_EQ(mount("tmpfs", point.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    EXPECT_TRUE(waitUntil([&] { return shows(point); })) << testing::PrintToString(items());
+    EXPECT_EQ(drives.currentText().toStdString(), before); // the current drive stays chosen
+
+    // on the new drive, in a folder of it: the drive goes and the folder with it
+    home.makeFolder("stick/roms");
+    controls().Drive1.setDrive(point);
+    controls().Dir1.setPath(point + "/roms");
+    settle();
+    ASSERT_EQ(drives.currentText().toStdString(), point);
+    ASSERT_EQ(umount2(point.c_str(), MNT_DETACH), 0) << std::strerror(errno);
+    EXPECT_TRUE(waitUntil([&] { return !shows(point); })) << testing::PrintToString(items());
+    EXPECT_TRUE(waitUntil([&] { return controls().Dir1.path() == point; }))
+        << controls().Dir1.path();
+    EXPECT_EQ(controls().File1.path(), point);
+    EXPECT_EQ(drives.currentIndex(), controls().Drive1.listIndex());
+    EXPECT_EQ(controls().Drive1.drive(),
+              controls().Drive1.drives()[static_cast<std::size_t>(
+                  platform::volumeOf(point, controls().Drive1.drives()))]);
+}
+#endif
+
+// A folder the user may not read lists nothing; once readable again, the next change lists it.
+TEST_F(WindowTest, AFolderMadeUnreadableListsItsFilesAgainOnceReadable) {
+    writeTwoEmulators();
+    home.write("roms/game.rom", "x");
+    open();
+    const test::WithoutOverride asAnyUser;
+    controls().Dir1.setPath(home / "roms");
+    settle();
+    auto& file1 = child<QListView>("File1");
+    ASSERT_EQ(rowsOf(file1), std::vector<std::string>{"game.rom"});
+    std::filesystem::permissions(home / "roms", std::filesystem::perms::owner_write |
+                                                    std::filesystem::perms::owner_exec);
+    home.write("roms/new.rom", "x");
+    ASSERT_TRUE(waitUntil([&] { return rowsOf(file1).empty(); }));
+    std::filesystem::permissions(home / "roms", std::filesystem::perms::owner_all);
+    home.write("roms/newer.rom", "x");
+    EXPECT_TRUE(waitUntil([&] { return rowsOf(file1).size() == 3; })) << rowsOf(file1).size();
+}
+#endif
+
 TEST_F(WindowTest, AListReadAgainDoesNotJumpUnderTheUser) {
     writeTwoEmulators();
     for (int i = 0; i < 200; ++i)
@@ -1035,6 +1153,104 @@ TEST_F(WindowTest, EndingSavesOnceAndClosingSavesTwice) {
         EXPECT_EQ(counter.writes("pelox.ini"), c.afterwards);
         EXPECT_EQ(counter.writes("a.pxc"), c.afterwards);
     }
+}
+
+// Answers each question the window asks, from inside its wait for the answer.
+class Answerer {
+public:
+    explicit Answerer(std::function<void(QMessageBox&)> answer) : answer_(std::move(answer)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->objectName() != QStringLiteral("question"))
+                return;
+            texts.push_back(box->text().toStdString() + " " + box->informativeText().toStdString());
+            answer_(*box);
+        });
+        timer_.start(10);
+    }
+
+    std::vector<std::string> texts; // of each question, in order
+
+private:
+    std::function<void(QMessageBox&)> answer_;
+    QTimer timer_;
+};
+
+void pressButton(QMessageBox& box, const char* name) {
+    click(*box.findChild<QPushButton*>(QString::fromLatin1(name)));
+}
+
+// a.pxc written by another program while the window runs: Exit asks, and each answer does what
+// it says; the program ends once it is answered.
+TEST_F(WindowTest, ExitAsksAboutASettingsFileChangedBehindIt) {
+    struct Case {
+        const char* answer;
+        std::function<void(QMessageBox&)> give;
+        bool savedOver;
+    };
+    const std::vector<Case> cases = {
+        {"save over it", [](QMessageBox& box) { pressButton(box, "saveOver"); }, true},
+        {"keep the file", [](QMessageBox& box) { pressButton(box, "keep"); }, false},
+        {"Escape", [](QMessageBox& box) { keyClick(box, Qt::Key_Escape); }, false},
+    };
+    writeTwoEmulators();
+    const std::string others = crlf({"**** a.mdl config file ****", "/elsewhere", "/elsewhere"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        home.write("pelox.ini", crlf({"h", "homedir= " + home.path(), " 1 "}));
+        open();
+        window().show();
+        settle();
+        controls().Check1[0].setValue(1);
+        child<QAction>("mnuEMUSave").trigger();
+        const std::string windows = readFile(home / "a.pxc");
+        home.write("a.pxc", others);
+
+        Answerer answerer(c.give);
+        testing::internal::CaptureStderr();
+        click(child("exit"));
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(answerer.texts.size(), 1u);
+        EXPECT_NE(answerer.texts[0].find(home / "a.pxc"), std::string::npos) << answerer.texts[0];
+        EXPECT_FALSE(window().isVisible());
+        EXPECT_EQ(readFile(home / "a.pxc"), c.savedOver ? windows : others);
+        closeWindow();
+        EXPECT_EQ(readFile(home / "a.pxc"), c.savedOver ? windows : others);
+        EXPECT_EQ(answerer.texts.size(), 1u);
+    }
+}
+
+// A close asks once for both of its saves; a close request while the question is open is
+// ignored; once answered, closing ends the program.
+TEST_F(WindowTest, AQuestionHoldsForTheWholeCloseAndACloseWaitsForIt) {
+    writeTwoEmulators();
+    open();
+    window().show();
+    settle();
+    const std::string others = crlf({"**** a.mdl config file ****", "/elsewhere", "/elsewhere"});
+    home.write("a.pxc", others);
+
+    bool shownWhileAsked = false;
+    Answerer answerer([&](QMessageBox& box) {
+        window().close();
+        shownWhileAsked = window().isVisible() && box.isVisible();
+        pressButton(box, "keep");
+    });
+    testing::internal::CaptureStderr();
+    child<QAction>("mnuEMUSave").trigger();
+    EXPECT_EQ(answerer.texts.size(), 1u);
+    EXPECT_TRUE(shownWhileAsked);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(readFile(home / "a.pxc"), others);
+
+    // "keep" left the file unread: the close asks again, once, and then ends
+    window().close();
+    EXPECT_EQ(answerer.texts.size(), 2u);
+    EXPECT_FALSE(window().isVisible());
+    closeWindow();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answerer.texts.size(), 2u);
+    EXPECT_EQ(readFile(home / "a.pxc"), others);
 }
 
 TEST_F(WindowTest, TheBackgroundDragsTheWindow) {

@@ -314,6 +314,21 @@ void FileList::dropScan() {
         scan_->discard();
 }
 
+bool leaveGoneFolder(FolderList& folders, FileList& files) {
+    const std::string gone = !platform::isFolder(folders.path()) ? folders.path()
+                             : !platform::isFolder(files.path()) ? files.path()
+                                                                 : std::string();
+    if (gone.empty())
+        return false;
+    const std::optional<std::string> nearest = platform::nearestFolder(gone);
+    if (!nearest)
+        throw ControlError("no folder above " + gone + " is left");
+    folders.setPath(*nearest);
+    if (files.path() != folders.path())
+        files.setPath(folders.path()); // as the folder list's change would set it
+    return true;
+}
+
 Controls::Controls() {
     Dir1.shareScanWith(File1);
 }

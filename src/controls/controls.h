@@ -217,6 +217,11 @@ private:
     int listIndex_ = -1;
 };
 
+// When the folder that folders or files shows is gone (renamed, moved or removed, or a folder
+// above it), both open the nearest folder above it that is still there; false when nothing had
+// gone. Throws ControlError when that folder cannot be opened.
+bool leaveGoneFolder(FolderList& folders, FileList& files);
+
 struct Controls {
     static constexpr int SlotCount = 32;
 

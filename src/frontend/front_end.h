@@ -8,6 +8,7 @@
 #include "frontend/steps.h"
 #include "platform/home_lock.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ public:
     FrontEnd& operator=(const FrontEnd&) = delete;
 
     void startUp();          // the window loads
-    void saveSettings();     // Emulator > Save Settings; the window unloads; it is destroyed
+    void saveSettings();     // Emulator > Save Settings
+    void saveOnClosing();    // the window unloads; it is destroyed: one close, asked once
     void saveAndEnd();       // Exit, File > Exit
     void nextEmulator();     // ">" and Emulator > Next
     void previousEmulator(); // "<" and Emulator > Previous
@@ -57,6 +59,8 @@ private:
     Steps& steps() { return active_ ? *active_ : reporting_; }
 
     void save();
+    void newUserAction();
+    bool mayWrite(const std::string& path);
 
     // start-up and the home settings file
     void runStartUp();
@@ -110,6 +114,10 @@ private:
     int startUpDepth_ = 0;
     std::vector<std::string> enteredHomes_; // during one start-up, so a restart never loops
     SeenFiles seen_;
+    // What the user answered for each changed file in the user action under way: a close saves
+    // twice and asks once.
+    std::map<std::string, Host::ChangedFileAnswer> answers_;
+    bool closing_ = false;                       // the last save was a close's
     std::optional<platform::HomeLock> homeLock_; // held for as long as this front end lives
     std::string lockedHome_;
 };

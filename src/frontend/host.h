@@ -13,6 +13,13 @@ public:
     // error.
     virtual void tellUser(const std::string& message) = 0;
 
+    enum class ChangedFileAnswer { SaveOver, Keep };
+
+    // A save met the file at path changed by another program since Pelox read it: the user
+    // chooses whether the window's settings go over it or the file stays as the other program
+    // left it. Waits for the answer; a host that cannot ask keeps the file.
+    virtual ChangedFileAnswer askAboutChangedFile(const std::string& path) = 0;
+
     // Reads the launcher's report channel without blocking the window, and tells the user what
     // it says unless the emulator runs; closes it at its end.
     virtual void watchLaunch(int reportChannel) = 0;

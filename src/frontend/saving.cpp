@@ -1,9 +1,28 @@
 #include "frontend/front_end.h"
+#include "platform/folders.h"
 
 namespace pelox::frontend {
 
 void FrontEnd::saveSettings() {
-    asFrontEndError([&] { save(); });
+    asFrontEndError([&] {
+        newUserAction();
+        save();
+    });
+}
+
+void FrontEnd::saveOnClosing() {
+    asFrontEndError([&] {
+        if (!closing_)
+            newUserAction();
+        closing_ = true;
+        save();
+    });
+}
+
+// Each user action asks afresh about a file changed behind it.
+void FrontEnd::newUserAction() {
+    answers_.clear();
+    closing_ = false;
 }
 
 void FrontEnd::save() {
@@ -27,8 +46,25 @@ void FrontEnd::save() {
     host_.tellUser(message);
 }
 
+// A file another program changed since Pelox read it is written over only when the user says so,
+// once a file in one user action. "Keep" leaves it unread, so the next save asks again. Outside a
+// save (a file written at start-up, which was missing then) it is left as it is.
+bool FrontEnd::mayWrite(const std::string& path) {
+    if (!seen_.changedSince(path))
+        return true;
+    if (steps().mode() != Steps::Mode::Keep)
+        throw FrontEndError(platform::lastComponent(path) +
+                            " was changed by another program since Pelox read it; it is left as "
+                            "it was");
+    auto answer = answers_.find(path);
+    if (answer == answers_.end())
+        answer = answers_.emplace(path, host_.askAboutChangedFile(path)).first;
+    return answer->second == Host::ChangedFileAnswer::SaveOver;
+}
+
 void FrontEnd::saveAndEnd() {
     asFrontEndError([&] {
+        newUserAction();
         save();
         host_.endProgram();
     });

@@ -26,19 +26,16 @@ void SeenFiles::sawNoFile(const std::string& path) {
     seen_[path].reset();
 }
 
-void SeenFiles::checkUnchanged(const std::string& path) const {
+bool SeenFiles::changedSince(const std::string& path) const {
     const auto seen = seen_.find(path);
     if (seen == seen_.end())
-        return;
+        return false;
     std::optional<std::string> now;
     asFrontEndError([&] {
         if (platform::isFile(path))
             now = textfiles::readTextFile(path);
     });
-    if (now != seen->second)
-        throw FrontEndError(platform::lastComponent(path) +
-                            " was changed by another program since Pelox read it; it is left as "
-                            "it was");
+    return now && now != seen->second;
 }
 
 } // namespace pelox::frontend

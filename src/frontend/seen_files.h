@@ -6,10 +6,10 @@
 
 namespace pelox::frontend {
 
-// The bytes this front end last read from or wrote to each of its files, so that one another
-// program changed since (a second copy on the same home) is left as it stands, not saved over.
-// Bytes rather than a size and a time: two saves within one tick of the file system's clock
-// can differ in a digit alone.
+// The bytes this front end last read from or wrote to each of its files, so that a save can tell
+// one another program changed since (a text editor, a second copy on the same home). Bytes rather
+// than a size and a time: two saves within one tick of the file system's clock can differ in a
+// digit alone.
 class SeenFiles {
 public:
     // The whole file, recorded as seen. Throws FrontEndError when it cannot be read; a
@@ -18,9 +18,10 @@ public:
     void wrote(const std::string& path, std::string content);
     void sawNoFile(const std::string& path);
 
-    // Throws FrontEndError naming the file when it is not as last seen: other bytes, or
-    // a file where there was none. A file never seen passes.
-    void checkUnchanged(const std::string& path) const;
+    // Whether the file is not as last seen: other bytes, or a file where there was none. A file
+    // gone since, or never seen, is no change: writing it takes nothing of another's. Throws
+    // FrontEndError when the file is there but cannot be read.
+    bool changedSince(const std::string& path) const;
 
 private:
     std::map<std::string, std::optional<std::string>> seen_; // nothing: there was no file

@@ -42,6 +42,11 @@ void FrontEnd::writeDefaultSettings() {
 }
 
 void FrontEnd::writeSettings() {
+    // a ROM folder renamed or removed since it was opened is not stored under its gone name; one
+    // the load could not open is kept as it was
+    if (!unopenedRomDir_)
+        steps().run("open the folder above the one that went",
+                    [&] { controls::leaveGoneFolder(controls_.Dir1, controls_.File1); });
     textfiles::EmulatorSettings settings;
     settings.EmuDir = controls_.Text4.text();
     settings.RomDir = unopenedRomDir_.value_or(controls_.File1.path());
@@ -61,7 +66,8 @@ void FrontEnd::writeSettings() {
 void FrontEnd::storeSettings(const textfiles::EmulatorSettings& settings,
                              const std::string& keptLines) {
     const std::string path = settingsPath();
-    seen_.checkUnchanged(path);
+    if (!mayWrite(path))
+        return;
     const textfiles::SettingsWriteResult result = textfiles::writeSettingsFile(
         path, state_.currentModelFile(), settings, state_, stored_, keptLines);
     seen_.wrote(path, result.content);

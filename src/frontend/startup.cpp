@@ -32,7 +32,8 @@ void FrontEnd::startUp() {
 }
 
 // The lock follows the home start-up ended in. Start-up says nothing else, but a second copy on
-// one home is the user's own doing, and its saves will leave alone what the other changed.
+// one home is the user's own doing, and its saves will ask before they go over what the other
+// changed.
 void FrontEnd::lockHome() {
     const std::string home = controls_.File2.path();
     if (homeLock_ && lockedHome_ == home)
@@ -46,8 +47,9 @@ void FrontEnd::lockHome() {
     if (!homeLock_ || homeLock_->held())
         return;
     homeLock_.reset();
-    host_.tellUser("Another Pelox is already running on the home folder " + home +
-                   ". A settings file that one of them changed is not saved over by the other.");
+    host_.tellUser(
+        "Another Pelox is already running on the home folder " + home +
+        ". A save that meets a file the other one changed asks before it saves over it.");
 }
 
 void FrontEnd::runStartUp() {
@@ -152,7 +154,8 @@ std::string FrontEnd::homeFilePath() const {
 
 void FrontEnd::writeHomeFile(const textfiles::Number& index) {
     const std::string path = homeFilePath();
-    seen_.checkUnchanged(path);
+    if (!mayWrite(path))
+        return;
     seen_.wrote(path, textfiles::writeHomeFile(path, controls_.File2.path(), index));
 }
 

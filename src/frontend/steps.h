@@ -17,6 +17,7 @@ public:
     enum class Mode { Silent, Report, Keep };
 
     explicit Steps(Mode mode) : mode_(mode) {}
+    Mode mode() const { return mode_; }
 
     // Runs one step; false when it failed and was skipped.
     bool run(std::string_view what, const std::function<void()>& step);

@@ -28,6 +28,7 @@ void FrontEnd::followHomeFolder(bool forward) {
 
 void FrontEnd::nextEmulator() {
     asFrontEndError([&] {
+        newUserAction();
         save();
         followHomeFolder(true);
         state_.EmuIndex = state_.EmuIndex.get() + 1;
@@ -43,6 +44,7 @@ void FrontEnd::nextEmulator() {
 
 void FrontEnd::previousEmulator() {
     asFrontEndError([&] {
+        newUserAction();
         save();
         followHomeFolder(false);
         state_.EmuIndex = state_.EmuIndex.get() - 1;

@@ -69,6 +69,14 @@ std::vector<std::string> folderChain(const std::string& path) {
     return chain;
 }
 
+std::optional<std::string> nearestFolder(const std::string& path) {
+    const std::vector<std::string> chain = folderChain(path);
+    for (auto folder = chain.rbegin(); folder != chain.rend(); ++folder)
+        if (isFolder(*folder))
+            return *folder;
+    return std::nullopt;
+}
+
 FolderEntry::Kind FolderEntry::kind() const {
     if (kind_ == Kind::Unknown)
         kind_ = lookUpKind();

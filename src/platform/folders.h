@@ -26,6 +26,10 @@ std::vector<std::string> folderChain(const std::string& path);
 bool isFolder(const std::string& path);
 bool isFile(const std::string& path);
 
+// The nearest folder of path's chain, path itself first, that is still there; nothing when none
+// is (a drive gone whole).
+std::optional<std::string> nearestFolder(const std::string& path);
+
 // The absolute form of a folder, links resolved, relative paths taken from the current folder.
 // Throws PlatformError when path names no folder.
 std::string canonicalFolder(const std::string& path);

@@ -2,78 +2,27 @@
 
 #include "platform/internal.h"
 
-#include <algorithm>
-#include <array>
+#include <fcntl.h>
 #include <fstream>
-#include <sstream>
-#include <string_view>
+#include <iterator>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace pelox::platform {
 namespace {
 
-// Kernel and runtime file systems: nobody keeps ROMs there.
-bool systemMount(const std::string& root, const std::string& type) {
-    static constexpr std::array<std::string_view, 5> systemRoots{"/proc", "/sys", "/dev", "/run",
-                                                                 "/snap"};
-    for (std::string_view system : systemRoots) {
-        if (root == system || root.starts_with(std::string(system) + "/"))
-            return !root.starts_with("/run/media/");
-    }
-    static constexpr std::array<std::string_view, 6> systemTypes{"proc",   "sysfs",   "devtmpfs",
-                                                                 "cgroup", "cgroup2", "autofs"};
-    return std::find(systemTypes.begin(), systemTypes.end(), type) != systemTypes.end();
-}
+constexpr const char* MountInfo = "/proc/self/mountinfo";
 
-// The kernel writes a blank, tab, new line or backslash in a mount point as \ and three octal
-// digits.
-std::string unescapeMountField(std::string_view field) {
-    std::string text;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        const auto octal = [&](std::size_t at) { return field[at] >= '0' && field[at] <= '7'; };
-        if (field[i] == '\\' && i + 3 < field.size() && octal(i + 1) && octal(i + 2) &&
-            octal(i + 3)) {
-            text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                                      (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            text += field[i];
-        }
-    }
-    return text;
-}
-
-struct Mount {
-    std::string root;
-    std::string type;
-};
-
-// mountinfo: the mount point is the fifth field, the type the first after the lone "-" that
-// ends the optional fields. The older mounts table has them second and third.
+// mountinfo, or the older mounts table where there is none.
 std::vector<Mount> readMountTable() {
-    std::vector<Mount> mounts;
-    std::ifstream table("/proc/self/mountinfo");
+    std::ifstream table(MountInfo);
     const bool mountinfo = table.is_open();
     if (!mountinfo)
         table.open("/proc/mounts");
-    std::string line;
-    while (std::getline(table, line)) {
-        std::istringstream words(line);
-        std::vector<std::string> fields;
-        for (std::string field; words >> field;)
-            fields.push_back(field);
-        if (!mountinfo) {
-            if (fields.size() >= 3)
-                mounts.push_back({unescapeMountField(fields[1]), fields[2]});
-            continue;
-        }
-        const auto separator =
-            std::find(fields.begin() + std::min<std::size_t>(fields.size(), 6), fields.end(), "-");
-        if (fields.size() >= 5 && separator != fields.end() && separator + 1 != fields.end())
-            mounts.push_back({unescapeMountField(fields[4]), *(separator + 1)});
-    }
-    return mounts;
+    const std::string text{std::istreambuf_iterator<char>(table), std::istreambuf_iterator<char>()};
+    return parseMountTable(text, mountinfo);
 }
 
 // A mount whose file system does not answer (a network share gone away) offers nothing to
@@ -90,7 +39,7 @@ bool readyFolder(const std::string& root) {
 std::vector<std::string> volumeRoots() {
     std::vector<std::string> roots{"/"};
     for (const Mount& mount : readMountTable()) {
-        if (!systemMount(mount.root, mount.type) && readyFolder(mount.root))
+        if (!isSystemMount(mount) && readyFolder(mount.root))
             roots.push_back(mount.root);
     }
     return roots;
@@ -100,6 +49,22 @@ bool rootCovers(const std::string& root, const std::string& path) {
     if (root == "/")
         return path.starts_with("/");
     return path == root || path.starts_with(root + "/");
+}
+
+// The kernel marks the open table at each mount and unmount, and clears the mark for this
+// descriptor when a poll has seen it. A system without the table has nothing to watch.
+VolumeChanges::VolumeChanges() : descriptor_(open(MountInfo, O_RDONLY | O_CLOEXEC)) {}
+
+VolumeChanges::~VolumeChanges() {
+    if (descriptor_ >= 0)
+        close(descriptor_);
+}
+
+bool VolumeChanges::changed() {
+    if (descriptor_ < 0)
+        return false;
+    pollfd table{descriptor_, POLLPRI, 0};
+    return poll(&table, 1, 0) == 1 && (table.revents & (POLLPRI | POLLERR)) != 0;
 }
 
 } // namespace pelox::platform

@@ -35,4 +35,17 @@ bool rootCovers(const std::string& root, const std::string& path) {
     return path.size() >= root.size() && equalsNoCase(path.substr(0, root.size()), root);
 }
 
+// Windows signals new drives to a window only; the letters in use are cheap to ask for and
+// change whenever a drive comes or goes.
+VolumeChanges::VolumeChanges() : lastSeen_(GetLogicalDrives()) {}
+
+VolumeChanges::~VolumeChanges() = default;
+
+bool VolumeChanges::changed() {
+    const unsigned long now = GetLogicalDrives();
+    const bool changed = now != lastSeen_;
+    lastSeen_ = now;
+    return changed;
+}
+
 } // namespace pelox::platform

@@ -42,29 +42,31 @@ SettingsReadResult readSettings(FieldReader& reader, const std::string& name,
         return true;
     };
 
-    auto defaultsFrom = [&](int first) {
+    // What the file does not reach is unset, not as an earlier emulator left it: no tick, and
+    // no chosen item, which a save writes as choice 0.
+    auto unsetFrom = [&](int first) {
         for (int i = first; i <= model.optionCount(); ++i) {
             settings.OptionTick[static_cast<std::size_t>(i)] = 0;
-            settings.OptionChoice[static_cast<std::size_t>(i)] = 1;
+            settings.OptionChoice[static_cast<std::size_t>(i)] = 0;
         }
     };
     std::string dropped;
     if (!readText(dropped) || !readText(settings.EmuDir) || !readText(settings.RomDir)) {
         fail("the file ends before the ROM folder");
-        defaultsFrom(1);
+        unsetFrom(1);
         return result;
     }
     for (int i = 1; i <= model.optionCount(); ++i) {
         const auto slot = static_cast<std::size_t>(i);
         if (!readNumber(settings.OptionTick[slot], 0)) {
             fail("the file ends before option " + std::to_string(i));
-            defaultsFrom(i);
+            unsetFrom(i);
             break;
         }
         if (model.isList(i) && !readNumber(settings.OptionChoice[slot], 1)) {
             fail("the file ends before the choice of option " + std::to_string(i));
-            settings.OptionChoice[slot] = 1;
-            defaultsFrom(i + 1);
+            settings.OptionChoice[slot] = 0;
+            unsetFrom(i + 1);
             break;
         }
     }

@@ -15,50 +15,61 @@ constexpr int AtMostEveryMs = 1000;
 } // namespace
 
 FolderWatch::FolderWatch(controls::FolderList& folders, controls::FileList& files, QObject* parent)
-    : QObject(parent), folders_(folders), files_(files) {
-    gather_.setSingleShot(true);
-    connect(&gather_, &QTimer::timeout, this, &FolderWatch::reReadNow);
+    : QObject(parent), folders_(folders), files_(files),
+      gather_(GatherMs, AtMostEveryMs, [this] { gathered(); }) {
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderWatch::changed);
     folders_.change.connect([this] { follow(); });
     files_.pathChange.connect([this] { follow(); });
     follow();
 }
 
+// Each folder is watched once and for as long as it is wanted: a watch taken off and put back
+// would be lost on a folder that cannot be read at that moment, and with it the change that
+// makes it readable again. One that cannot be added yet is tried again at the next follow.
 void FolderWatch::follow() {
-    const QStringList watched = watcher_.directories();
-    if (!watched.isEmpty())
-        watcher_.removePaths(watched);
-    QStringList wanted{textOfBytes(folders_.path())};
+    QStringList wanted;
+    for (const std::string& folder : platform::folderChain(folders_.path()))
+        wanted.append(textOfBytes(folder));
     if (files_.path() != folders_.path())
         wanted.append(textOfBytes(files_.path()));
-    watcher_.addPaths(wanted); // a folder that cannot be watched is simply not followed
+    QStringList unwanted;
+    for (const QString& watched : watcher_.directories()) {
+        if (!wanted.contains(watched))
+            unwanted.append(watched);
+        wanted.removeAll(watched);
+    }
+    if (!unwanted.isEmpty())
+        watcher_.removePaths(unwanted);
+    if (!wanted.isEmpty())
+        watcher_.addPaths(wanted); // a folder that cannot be watched is simply not followed
 }
 
-void FolderWatch::changed() {
-    if (gather_.isActive())
-        return;
-    int wait = GatherMs;
-    if (sinceReRead_.isValid())
-        wait = std::max(wait, AtMostEveryMs - static_cast<int>(sinceReRead_.elapsed()));
-    gather_.start(wait);
+void FolderWatch::changed(const QString& folder) {
+    const std::string path = bytesOfText(folder);
+    if (path == folders_.path() || path == files_.path())
+        listedChanged_ = true;
+    gather_.changed();
+}
+
+// A change above the listed folders costs a look at whether they are still there; the lists are
+// read again only for a change in them, or when their own watch is missing.
+void FolderWatch::gathered() {
+    gather_.handling(); // a folder above that changes all the time costs a look a second
+    const QStringList watched = watcher_.directories();
+    const bool unwatched = !watched.contains(textOfBytes(folders_.path())) ||
+                           !watched.contains(textOfBytes(files_.path()));
+    if (listedChanged_ || unwatched || !platform::isFolder(folders_.path()) ||
+        !platform::isFolder(files_.path()))
+        reReadNow();
 }
 
 void FolderWatch::reReadNow() {
-    gather_.stop();
-    sinceReRead_.start();
+    gather_.handling();
+    listedChanged_ = false;
     ++reReads_;
     // the open folder went: the nearest folder above it that is still there opens instead
-    if (!platform::isFolder(folders_.path())) {
-        guarded("open the folder above the one that went", [&] {
-            const std::vector<std::string> chain = platform::folderChain(folders_.path());
-            for (auto folder = chain.rbegin(); folder != chain.rend(); ++folder) {
-                if (platform::isFolder(*folder)) {
-                    folders_.setPath(*folder);
-                    break;
-                }
-            }
-        });
-    }
+    guarded("open the folder above the one that went",
+            [&] { controls::leaveGoneFolder(folders_, files_); });
     guarded("follow the ROM folder", [&] {
         const std::string chosen = files_.fileName();
         files_.refresh();
@@ -82,7 +93,7 @@ void FolderWatch::reReadNow() {
             }
         }
     });
-    follow(); // a watch on a folder that was replaced follows the new one
+    follow(); // a folder that could not be watched before is tried again
 }
 
 } // namespace pelox::window

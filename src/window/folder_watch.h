@@ -1,11 +1,10 @@
 #pragma once
 
 #include "controls/controls.h"
+#include "window/gather.h"
 
-#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QObject>
-#include <QTimer>
 
 namespace pelox::window {
 
@@ -13,7 +12,9 @@ namespace pelox::window {
 // removed or renamed in the open folder shows up without the user doing anything. Changes are
 // gathered for a moment and read once for the lot, at most about once a second, so a folder
 // that changes all the time (a download under way) costs one re-read a second. What was
-// highlighted stays highlighted while it is still there.
+// highlighted stays highlighted while it is still there. The folders above the open one are
+// watched too: when the open folder or one above it is renamed, moved or removed, the nearest
+// folder above it that is still there opens.
 class FolderWatch : public QObject {
 public:
     FolderWatch(controls::FolderList& folders, controls::FileList& files, QObject* parent);
@@ -24,13 +25,14 @@ public:
 
 private:
     void follow();
-    void changed();
+    void changed(const QString& folder);
+    void gathered();
 
     controls::FolderList& folders_;
     controls::FileList& files_;
     QFileSystemWatcher watcher_;
-    QTimer gather_;
-    QElapsedTimer sinceReRead_;
+    Gather gather_;
+    bool listedChanged_ = false; // else only a folder above them changed
     int reReads_ = 0;
 };
 

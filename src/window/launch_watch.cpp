@@ -23,6 +23,7 @@ struct Watch {
 
 void watchReportChannel(QObject& parent, int channel, std::function<void(std::string)> told) {
     auto* notifier = new QSocketNotifier(channel, QSocketNotifier::Read, &parent);
+    notifier->setObjectName(QStringLiteral("launchWatch"));
     auto watch = std::make_shared<Watch>(channel);
     QObject::connect(
         notifier, &QSocketNotifier::activated, notifier, [notifier, watch, told = std::move(told)] {

@@ -1,8 +1,10 @@
 #include "window/pelox_window.h"
 
+#include "platform/folders.h"
 #include "window/accessibility.h"
 #include "window/artwork.h"
 #include "window/byte_text.h"
+#include "window/drive_watch.h"
 #include "window/folder_watch.h"
 #include "window/launch_watch.h"
 #include "window/look.h"
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace pelox::window {
 
@@ -42,6 +45,7 @@ Pelox::Pelox()
     drag_->watch(*client_);
     buildWindowControls();
     folderWatch_ = new FolderWatch(controls_.Dir1, controls_.File1, this);
+    driveWatch_ = new DriveWatch(controls_.Drive1, controls_.Dir1, controls_.File1, this);
 
     move(twips_.point(1275, 1710));
     setFixedSize(client.width(), menuHeight + client.height());
@@ -51,7 +55,7 @@ Pelox::Pelox()
 Pelox::~Pelox() {
     leaving_ = true;
     if (!ending_)
-        run("save on leaving", &frontend::FrontEnd::saveSettings);
+        run("save on leaving", &frontend::FrontEnd::saveOnClosing);
     delete client_;
     delete menuBar_;
 }
@@ -79,6 +83,42 @@ void Pelox::tellUser(const std::string& message) {
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open(); // no nested event loop: the operation that told it runs on to its end
     });
+}
+
+// The one box that waits: the save cannot go on until it knows. Escape keeps the file, the
+// answer that overwrites nothing.
+frontend::Host::ChangedFileAnswer Pelox::askAboutChangedFile(const std::string& path) {
+    const std::string changed =
+        platform::lastComponent(path) + " was changed by another program since Pelox read it";
+    ChangedFileAnswer answer = ChangedFileAnswer::Keep;
+    if (!leaving_) {
+        guarded("ask about a changed file", [&] {
+            QMessageBox box(QMessageBox::Question, windowTitle(),
+                            textOfBytes(changed + ".\n\nSave the settings of this window over it, "
+                                                  "or keep the file as the other program left "
+                                                  "it?"),
+                            QMessageBox::NoButton, this);
+            box.setObjectName(QStringLiteral("question"));
+            box.setInformativeText(textOfBytes("The file is " + path + "."));
+            QPushButton* over =
+                box.addButton(QStringLiteral("&Save over it"), QMessageBox::AcceptRole);
+            QPushButton* keep =
+                box.addButton(QStringLiteral("&Keep the file"), QMessageBox::RejectRole);
+            over->setObjectName(QStringLiteral("saveOver"));
+            keep->setObjectName(QStringLiteral("keep"));
+            box.setDefaultButton(keep);
+            box.setEscapeButton(keep);
+            asking_ = true;
+            box.exec();
+            asking_ = false;
+            if (box.clickedButton() == over)
+                answer = ChangedFileAnswer::SaveOver;
+        });
+    }
+    asking_ = false;
+    reportLine(changed + (answer == ChangedFileAnswer::SaveOver ? "; saved over it"
+                                                                : "; it is left as it was"));
+    return answer;
 }
 
 void Pelox::watchLaunch(int reportChannel) {
@@ -109,7 +149,11 @@ void Pelox::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    run("save on closing", &frontend::FrontEnd::saveSettings);
+    if (asking_) {
+        event->ignore(); // the question is answered first; that close asks nothing more
+        return;
+    }
+    run("save on closing", &frontend::FrontEnd::saveOnClosing);
     if (shownMessage()) {
         event->ignore(); // the window stays under the box until it is read
         endProgram();

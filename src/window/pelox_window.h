@@ -14,6 +14,7 @@ class QMessageBox;
 
 namespace pelox::window {
 
+class DriveWatch;
 class FolderWatch;
 class WindowDrag;
 
@@ -31,8 +32,10 @@ public:
 
     controls::Controls& controls() { return controls_; }
     FolderWatch& folderWatch() { return *folderWatch_; }
+    DriveWatch& driveWatch() { return *driveWatch_; }
 
     void tellUser(const std::string& message) override;
+    ChangedFileAnswer askAboutChangedFile(const std::string& path) override;
     void watchLaunch(int reportChannel) override;
     void endProgram() override;
 
@@ -54,8 +57,10 @@ private:
     QMenuBar* menuBar_;
     WindowDrag* drag_;
     FolderWatch* folderWatch_ = nullptr;
+    DriveWatch* driveWatch_ = nullptr;
     bool ending_ = false;  // saved and ending: closing must not save again
     bool leaving_ = false; // being destroyed: no box could be read
+    bool asking_ = false;  // a question is open: a close waits for its answer
 };
 
 } // namespace pelox::window

@@ -6,6 +6,7 @@
 #include "support/control_names.h"
 #include "support/temp_folder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -32,7 +33,9 @@ std::string homeFileText(const std::string& folder, const std::string& index);
 // n plain switches "Option 1" .. "Option n" with switches "-o1" ...
 std::vector<ModelOption> plainOptions(int n);
 
-// Records what the user is told, and says it on standard error as the window does.
+// Records what the user is told and asked, says what it is told on standard error as the window
+// does, and answers each question with answer (after whileAsked, when set: what happens while the
+// question is open).
 class RecordingHost : public frontend::Host {
 public:
     ~RecordingHost() override;
@@ -40,10 +43,19 @@ public:
         told.push_back(message);
         platform::reportLine("pelox", message);
     }
+    ChangedFileAnswer askAboutChangedFile(const std::string& path) override {
+        asked.push_back(path);
+        if (whileAsked)
+            whileAsked(path);
+        return answer;
+    }
     void watchLaunch(int reportChannel) override { channels.push_back(reportChannel); }
     void endProgram() override { ++ended; }
 
     std::vector<std::string> told;
+    std::vector<std::string> asked; // the files asked about, by path
+    ChangedFileAnswer answer = ChangedFileAnswer::SaveOver;
+    std::function<void(const std::string&)> whileAsked;
     std::vector<int> channels; // the launches' report channels, closed at the end
     int ended = 0;
 };
