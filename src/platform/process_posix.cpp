@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -297,6 +298,7 @@ struct Pipe {
             close(write);
         write = -1;
     }
+    int takeRead() { return std::exchange(read, -1); }
     ~Pipe() {
         closeWrite();
         if (read >= 0)
@@ -352,12 +354,17 @@ pid_t spawn(const std::string& program, const std::vector<char*>& argv,
     return child;
 }
 
-// One of the program's outputs, passed on to this process's own as it comes.
+// One of the program's outputs, passed on to this process's own as it comes. Owns from.
 struct Relay {
     int from;
     int to;
     OutputStream stream;
     bool broken = false; // this process's own output is gone: what comes is read and dropped
+
+    Relay(int from, int to, OutputStream stream) : from(from), to(to), stream(stream) {}
+    ~Relay() { close(); }
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
 
     bool open() const { return from >= 0; }
     void close() {
@@ -473,8 +480,8 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
     if (watch.started)
         watch.started();
 
-    Relay relays[] = {{output.read, STDOUT_FILENO, OutputStream::Output},
-                      {error.read, STDERR_FILENO, OutputStream::Error}};
+    Relay relays[] = {{output.takeRead(), STDOUT_FILENO, OutputStream::Output},
+                      {error.takeRead(), STDERR_FILENO, OutputStream::Error}};
     bool checked = !watch.stillRunning;
     std::optional<ProgramEnd> end;
     while (!end || ((relays[0].open() || relays[1].open()) && !endAsked)) {
