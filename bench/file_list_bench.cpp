@@ -140,6 +140,7 @@ public:
     ChangedFileAnswer askAboutChangedFile(const std::string&) override {
         return ChangedFileAnswer::Keep;
     }
+    void showUser(const std::string&) override {}
     void watchLaunch(int) override {}
     void endProgram() override {}
 };

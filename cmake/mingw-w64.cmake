@@ -9,7 +9,9 @@ set(CMAKE_C_COMPILER ${PELOX_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${PELOX_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${PELOX_MINGW_PREFIX}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${PELOX_MINGW_PREFIX})
+# A Qt built for MinGW (scripts/qt-mingw) lives outside the MinGW root: the prefixes named on the
+# command line are roots too, so find_package looks in them.
+set(CMAKE_FIND_ROOT_PATH /usr/${PELOX_MINGW_PREFIX} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
@@ -17,7 +19,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # libgcc, libstdc++ and winpthread linked in; the system DLLs stay imports as always.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
 
 # The tests run under Wine when it is there.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)

@@ -23,7 +23,8 @@ void checkCount(const Number& count, int limit) {
 }
 
 void checkModel(const Model& model, const ModelReadResult& result, std::size_t longest,
-                std::size_t size) {
+                const std::string& text) {
+    const std::size_t size = text.size();
     checkCount(model.ExtCount, Model::MaxExtensions);
     checkCount(model.OptionCount, Model::MaxOptions);
 
@@ -57,8 +58,17 @@ void checkModel(const Model& model, const ModelReadResult& result, std::size_t l
         PELOX_FUZZ_CHECK(pattern == "*.niljun" || pattern.starts_with("*."));
         PELOX_FUZZ_CHECK(pattern.size() <= Model::MaxExtensions * (longest + 3));
     }
-    PELOX_FUZZ_CHECK(result.readInFull || !result.failures.empty());
-    PELOX_FUZZ_CHECK(result.warnings.size() + result.failures.size() <= size + 2);
+    PELOX_FUZZ_CHECK(result.readInFull || !result.faults.empty());
+    // a few faults a field at most, each on a line of the file, in line order
+    PELOX_FUZZ_CHECK(result.faults.size() <= 3 * size + 2);
+    const auto lines = static_cast<int>(
+        1 + std::count_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }));
+    int last = 1;
+    for (const ModelFault& fault : result.faults) {
+        PELOX_FUZZ_CHECK(fault.line >= last && fault.line <= lines);
+        PELOX_FUZZ_CHECK(!fault.wrong.empty() && !fault.instead.empty());
+        last = fault.line;
+    }
 }
 
 } // namespace
@@ -73,11 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto model = std::make_unique<Model>();
     std::size_t longest = first.size();
     ModelReadResult result = readModelText(first, "first.mdl", *model);
-    checkModel(*model, result, longest, first.size());
+    checkModel(*model, result, longest, first);
     if (split != std::string::npos) {
         longest = std::max(longest, second.size());
         result = readModelText(second, "second.mdl", *model);
-        checkModel(*model, result, longest, second.size());
+        checkModel(*model, result, longest, second);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "launchfile/short_name.h"
 #include "support/temp_folder.h"
 #include "textfiles/emulator_model.h"
+#include "textfiles/model_check.h"
 #include "textfiles/model_file.h"
 #include "textfiles/settings_file.h"
 #include "vaskit/run_plan.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,8 +136,7 @@ TEST_P(ExampleModel, ReadsInFullWithItsPatternCommandAndOptions) {
     const ModelReadResult result = readModelFile(pathOf(example), *model);
 
     EXPECT_TRUE(result.readInFull);
-    EXPECT_TRUE(result.warnings.empty()) << testing::PrintToString(result.warnings);
-    EXPECT_TRUE(result.failures.empty()) << testing::PrintToString(result.failures);
+    EXPECT_TRUE(result.faults.empty()) << testing::PrintToString(result.faultLines());
     EXPECT_EQ(result.romPattern, example.pattern);
     EXPECT_EQ(model->EmuCommand, example.command);
     EXPECT_EQ(model->CommandMode, Number(example.mode));
@@ -208,16 +209,24 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleModel, testing::ValuesIn(Examples),
                              return name;
                          });
 
-// A model file added to examples/ without a line in the table above would go unchecked.
-TEST(ExampleFolder, HoldsExactlyTheModelFilesOfTheTable) {
-    std::set<std::string> found;
+// The model files in examples/, whatever the table lists.
+std::vector<std::filesystem::path> modelsInTheFolder() {
+    std::vector<std::filesystem::path> models;
     for (const auto& entry : std::filesystem::directory_iterator(ExamplesFolder)) {
         std::string extension = entry.path().extension().string();
         std::transform(extension.begin(), extension.end(), extension.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (entry.is_regular_file() && extension == ModelExtension)
-            found.insert(entry.path().filename().string());
+            models.push_back(entry.path());
     }
+    return models;
+}
+
+// A model file added to examples/ without a line in the table above would go unchecked.
+TEST(ExampleFolder, HoldsExactlyTheModelFilesOfTheTable) {
+    std::set<std::string> found;
+    for (const std::filesystem::path& model : modelsInTheFolder())
+        found.insert(model.filename().string());
     std::set<std::string> listed;
     for (const Example& example : Examples)
         listed.insert(example.file);
@@ -275,6 +284,17 @@ TEST(SeedSettings, TheTableHoldsEveryTemplate) {
     EXPECT_EQ(found, listed);
 }
 
+// What pelox --check says of every model in the folder, whether the table lists it or not.
+TEST(ExampleFolder, EveryModelChecksClean) {
+    std::vector<std::string> models;
+    for (const std::filesystem::path& model : modelsInTheFolder())
+        models.push_back(model.string());
+    ASSERT_FALSE(models.empty());
+    std::ostringstream said;
+    EXPECT_EQ(checkModelFiles(models, said), 0);
+    EXPECT_EQ(said.str(), "");
+}
+
 // ---- DOSBox on the demo program, through the launcher's rules --------------------------------
 
 class DosBoxExample : public testing::Test {
@@ -303,7 +323,8 @@ protected:
             file.optionText += " " + model_->OptionSwitch[static_cast<std::size_t>(option)];
         for (int i = 1; i <= model_->extCount(); ++i)
             file.extensions.push_back(model_->Extension[static_cast<std::size_t>(i)]);
-        return pelox::vaskit::planRun(file, emulators_.path(), emulators_.makeFolder("tmp"));
+        const pelox::platform::PrivateFolder tmp(emulators_.makeFolder("tmp"));
+        return pelox::vaskit::planRun(file, emulators_.path(), &tmp);
     }
 
     std::unique_ptr<EmulatorModel> model_ = std::make_unique<EmulatorModel>();

@@ -161,8 +161,8 @@ const Case Cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Saves, FullDisk, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Case>& row) {
+                             return std::string(row.param.name);
                          });
 
 } // namespace

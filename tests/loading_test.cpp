@@ -143,15 +143,20 @@ TEST_F(Loading, ModelsWhoseNamesDifferOnlyInCaseEachKeepTheirOwnSettings) {
     home.write("REC.mdl", test::modelText({"rec"}, "rec", 1, {{"Sound", "-s", {}}}));
     writeSettings("Rec.pxc", {"h", "/opt/small", home.path(), " 0 "});
     writeSettings("REC.pxc", {"h", "/opt/capital", home.path(), " 1 "});
-    // listed REC.mdl first, Rec.mdl second
+    // a pair with one settings file: the other model gets its own, not that one
+    home.write("Same.mdl", test::modelText({"rec"}, "rec", 1, {{"Sound", "-s", {}}}));
+    home.write("same.mdl", test::modelText({"rec"}, "rec", 1, {{"Sound", "-s", {}}}));
+    writeSettings("same.pxc", {"h", "/opt/same", home.path(), " 1 "});
+    // listed REC.mdl first, Rec.mdl second, then Same.mdl and same.mdl
     struct Case {
         const char* index;
         const char* model;
-        const char* emuDir;
+        std::string emuDir;
         int tick;
     };
     for (const Case& c :
-         {Case{" 1 ", "REC.mdl", "/opt/capital", 1}, Case{" 2 ", "Rec.mdl", "/opt/small", 0}}) {
+         {Case{" 3 ", "Same.mdl", home.path(), 0}, Case{" 4 ", "same.mdl", "/opt/same", 1},
+          Case{" 1 ", "REC.mdl", "/opt/capital", 1}, Case{" 2 ", "Rec.mdl", "/opt/small", 0}}) {
         SCOPED_TRACE(c.model);
         home.write("pelox.ini", test::homeFileText(home.path(), c.index));
         startIn(home.path());
@@ -170,5 +175,7 @@ TEST_F(Loading, ModelsWhoseNamesDifferOnlyInCaseEachKeepTheirOwnSettings) {
     EXPECT_EQ(controls().Text4.text(), "/opt/capital");
     EXPECT_EQ(readFile(home / "Rec.pxc"),
               crlf({"**** Rec.mdl config file ****", "/opt/new", home.path(), " 0 "}));
+    EXPECT_EQ(readFile(home / "same.pxc"), crlf({"h", "/opt/same", home.path(), " 1 "}));
+    EXPECT_TRUE(readFile(home / "Same.pxc").starts_with("**** Same.mdl config file ****"));
 }
 #endif

@@ -9,6 +9,7 @@
 #include "platform/texts.h"
 #include "platform/volumes.h"
 #include "platform/wildcard.h"
+#include "support/refusal.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -36,7 +38,9 @@
 using namespace pelox::platform;
 using pelox::test::InFolder;
 using pelox::test::readFile;
+using pelox::test::refusalOf;
 using pelox::test::TempFolder;
+using pelox::test::withPath;
 
 TEST(Pattern, MatchesWithoutRegardToCase) {
     struct Case {
@@ -427,7 +431,8 @@ TEST(LinkFolder, RemovesOnlyItsOwnOldFolders) {
         {make("pelox-run-Empty1", {}, {}, true), false},
         {make("other-run-Ab3dE9", {"RUN.EXE"}, {}, true), false},
     };
-    const std::string made = makeLinkFolder(parent.path(), "pelox-run-", "RUN.COM", target, 3600);
+    const std::string made =
+        PrivateFolder(parent.path()).makeLinkFolder("pelox-run-", "RUN.COM", target, 3600);
     for (const Case& c : cases)
         EXPECT_EQ(!std::filesystem::exists(c.folder), c.removed) << c.folder;
     EXPECT_EQ(readFile(target), "precious");
@@ -435,6 +440,129 @@ TEST(LinkFolder, RemovesOnlyItsOwnOldFolders) {
     struct stat info {};
     ASSERT_EQ(stat(made.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Every folder on the way must be out of other users' reach, or the path another program is
+// given could be swapped there; nothing is made below one that is not.
+TEST(PrivateFolder, RefusesAFolderAnyOfWhoseAncestorsOthersCanChange) {
+    namespace fs = std::filesystem;
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char* what;
+        std::function<std::string(const TempFolder&)> make; // returns the folder to open
+        std::string refusal;                                // "" when it is used
+        std::string createdUnder;                           // must stay empty when refused
+    };
+    const auto shared = [](const TempFolder& tree, const char* name, fs::perms rights) {
+        const std::string folder = tree.makeFolder(name);
+        fs::permissions(folder, rights);
+        return folder;
+    };
+    const std::vector<Case> cases = {
+        {"a parent anyone can write",
+         [&](const TempFolder& tree) { return shared(tree, "open", fs::perms::all) + "/tmp"; },
+         "lies in {}/open, which other users can write and which has no sticky bit", "open"},
+        {"a parent its group can write",
+         [&](const TempFolder& tree) {
+             return shared(tree, "group", fs::perms::owner_all | fs::perms::group_all) + "/tmp";
+         },
+         "lies in {}/group, which other users can write", "group"},
+        {"a grandparent anyone can write, the parent missing",
+         [&](const TempFolder& tree) {
+             return shared(tree, "open", fs::perms::all) + "/missing/tmp";
+         },
+         "lies in {}/open, which other users can write", "open"},
+        {"a parent anyone can write with the sticky bit",
+         [&](const TempFolder& tree) {
+             return shared(tree, "sticky", fs::perms::all | fs::perms::sticky_bit) + "/tmp";
+         },
+         "", ""},
+        {"missing folders on the way", [&](const TempFolder& tree) { return tree / "new/er/tmp"; },
+         "", ""},
+        {"a link on the way into a folder of the user's",
+         [&](const TempFolder& tree) {
+             fs::create_symlink(tree.makeFolder("real"), tree / "via");
+             return tree / "via/tmp";
+         },
+         "", ""},
+        {"a link on the way into a folder anyone can write",
+         [&](const TempFolder& tree) {
+             fs::create_symlink(shared(tree, "open", fs::perms::all), tree / "via");
+             return tree / "via/tmp";
+         },
+         "lies in {}/open, which other users can write", "open"},
+        {"a folder anyone can write passed on the way back",
+         [&](const TempFolder& tree) {
+             shared(tree, "open", fs::perms::all);
+             return tree / "open/../tmp";
+         },
+         "lies in {}/open, which other users can write", ""},
+        {"the folder a link",
+         [&](const TempFolder& tree) {
+             fs::create_symlink(tree.makeFolder("real"), tree / "tmp");
+             return tree / "tmp";
+         },
+         "is a link, not a folder", "real"},
+        {"a parent of another user's",
+         [&](const TempFolder& tree) {
+             const std::string folder = tree.makeFolder("theirs");
+             if (root) {
+                 EXPECT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+             }
+             return folder + "/tmp";
+         },
+         root ? "lies in {}/theirs, which belongs to another user" : "", ""},
+        {"a link of another user's in a sticky folder",
+         [&](const TempFolder& tree) {
+             const std::string sticky =
+                 shared(tree, "sticky", fs::perms::all | fs::perms::sticky_bit);
+             fs::create_symlink(tree.makeFolder("real"), sticky + "/via");
+             if (root) {
+                 EXPECT_EQ(lchown((sticky + "/via").c_str(), 65534, 65534), 0);
+             }
+             return sticky + "/via/tmp";
+         },
+         root ? "lies in the link {}/sticky/via, which belongs to another user" : "", "real"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFolder tree;
+        const std::string folder = c.make(tree);
+        const std::string refusal = withPath(c.refusal, tree.path());
+        const std::string refused =
+            refusalOf([&] { EXPECT_EQ(PrivateFolder(folder).path(), folder); });
+        if (refusal.empty()) {
+            EXPECT_EQ(refused, "");
+            struct stat info {};
+            ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+            EXPECT_EQ(info.st_mode & 07777, 0700u);
+            continue;
+        }
+        EXPECT_NE(refused.find(refusal), std::string::npos) << refused;
+        if (!c.createdUnder.empty()) {
+            EXPECT_TRUE(fs::is_empty(tree / c.createdUnder));
+        }
+    }
+}
+
+// Once opened, the folder is the one written in, whatever its name is swapped for.
+TEST(PrivateFolder, WritesInTheFolderItOpenedAfterASwapForALink) {
+    TempFolder tree;
+    const std::string folder = tree / "tmp";
+    const PrivateFolder opened(folder);
+    const std::string theirs = tree.makeFolder("theirs");
+    std::filesystem::rename(folder, tree / "moved");
+    std::filesystem::create_symlink(theirs, folder);
+
+    opened.appendLine("vaskit.log", "a line", 1024);
+    const std::string target = tree.write("game.rom", "rom");
+    const std::string made = opened.makeLinkFolder("pelox-run-", "RUN.ROM", target, 3600);
+    EXPECT_TRUE(std::filesystem::is_empty(theirs));
+    EXPECT_EQ(readFile(tree / "moved/vaskit.log"), "a line\n");
+    const std::string name = std::filesystem::path(made).filename().string();
+    EXPECT_EQ(made, folder + "/" + name);
+    EXPECT_EQ(std::filesystem::read_symlink(tree / ("moved/" + name + "/RUN.ROM")), target);
 }
 
 TEST(SafeWrite, RemovesTheStaleTemporariesOfTheSameFileOnly) {
@@ -526,6 +654,112 @@ TEST(HomeLock, OneHolderAtATimeEvenInOneProcess) {
     // hidden, so the home listing never offers it
     EXPECT_TRUE(pelox::test::exists(folder / HomeLock::FileName));
     EXPECT_TRUE(listFiles(folder.path(), Pattern("*")).empty());
+}
+
+// A holder whose file was removed or replaced behind it still holds the home: a later one that
+// locks the new file is still refused.
+TEST(HomeLock, AHolderWhoseFileWasRemovedOrReplacedStillHoldsTheHome) {
+    TempFolder folder;
+    const std::string file = folder / HomeLock::FileName;
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"removed", [&] { std::filesystem::remove(file); }},
+        {"replaced", [&] { std::filesystem::rename(folder.write("new", ""), file); }},
+    };
+    for (const auto& [what, change] : cases) {
+        SCOPED_TRACE(what);
+        {
+            const HomeLock first(folder.path());
+            ASSERT_TRUE(first.held());
+            change();
+            EXPECT_FALSE(HomeLock(folder.path()).held());
+        }
+        EXPECT_TRUE(HomeLock(folder.path()).held());
+    }
+}
+
+// Whatever stands as .pelox.lock, the lock never waits, never follows a link and never makes
+// anything through one: only a regular file of the user's or the home owner's locks.
+TEST(HomeLock, OnlyARegularFileOfTheHomesLocks) {
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char* what;
+        std::function<void(const TempFolder&, const std::string&)> make; // the home, the file
+        bool readOnly;
+        bool locks;
+    };
+    const auto fifo = [](mode_t mode) {
+        return [mode](const TempFolder&, const std::string& file) {
+            ASSERT_EQ(mkfifo(file.c_str(), mode), 0);
+        };
+    };
+    const auto danglingLink = [](const TempFolder& tree, const std::string& file) {
+        std::filesystem::create_symlink(tree / "made-through-the-link", file);
+    };
+    const std::vector<Case> cases = {
+        {"a regular file",
+         [](const TempFolder&, const std::string& file) { close(creat(file.c_str(), 0644)); },
+         false, true},
+        {"a FIFO", fifo(0600), false, false},
+        // the read-only open, where the hang was
+        {"a FIFO the user cannot write, in a home shared read-only", fifo(0444), true, false},
+        {"a link to nothing", danglingLink, false, false},
+        {"a link to nothing in a home shared read-only", danglingLink, true, false},
+        {"a link to a file of the user's",
+         [](const TempFolder& tree, const std::string& file) {
+             std::filesystem::create_symlink(tree.write("target", "kept"), file);
+         },
+         false, false},
+        {"a folder",
+         [](const TempFolder&, const std::string& file) {
+             std::filesystem::create_directory(file);
+         },
+         false, false},
+        {"a second name of another file",
+         [](const TempFolder& tree, const std::string& file) {
+             std::filesystem::create_hard_link(tree.write("target", "kept"), file);
+         },
+         false, false},
+        {"a file of another user's",
+         [&](const TempFolder&, const std::string& file) {
+             close(creat(file.c_str(), 0644));
+             if (root) {
+                 ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+             }
+         },
+         false, !root},
+        {"a file of the home's owner",
+         [&](const TempFolder&, const std::string& file) {
+             close(creat(file.c_str(), 0644));
+             if (root) {
+                 ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+                 ASSERT_EQ(chown(pelox::platform::folderOf(file).c_str(), 65534, 65534), 0);
+             }
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFolder tree;
+        const std::string home = tree.makeFolder("home");
+        const std::string file = home + "/" + HomeLock::FileName;
+        c.make(tree, file);
+        if (c.readOnly)
+            pelox::test::makeReadOnly(home);
+        {
+            const pelox::test::WithoutOverride asUser;
+            bool held = false;
+            const std::string refused = refusalOf([&] { held = HomeLock(home).held(); });
+            EXPECT_EQ(held, c.locks);
+            if (!c.locks) {
+                EXPECT_TRUE(refused.starts_with("cannot lock " + home + ": ")) << refused;
+            }
+        }
+        pelox::test::makeWritable(home);
+        EXPECT_FALSE(pelox::test::exists(tree / "made-through-the-link"));
+        if (pelox::test::exists(tree / "target")) {
+            EXPECT_EQ(readFile(tree / "target"), "kept");
+        }
+    }
 }
 
 #ifndef _WIN32
@@ -849,4 +1083,50 @@ TEST(StartDetached, SaysWhyAProgramCouldNotStart) {
     }
 }
 
+#endif
+
+TEST(RunAndWait, PassesEveryArgumentWholeAndWaitsForTheEnd) {
+    TempFolder folder;
+    const std::string program = folder / lastComponent(RECORD_ARGS_PATH);
+    pelox::test::copyProgram(RECORD_ARGS_PATH, program);
+    const std::vector<std::string> arguments{"two words", "a \"quote\"", "back\\slash\\", "",
+                                             "last"};
+    EXPECT_EQ(runAndWait(program, arguments), 0);
+    // the record is whole at once: the program has ended
+    EXPECT_EQ(pelox::test::readRecord(program + ".record").arguments, arguments);
+    EXPECT_THROW(runAndWait(folder / "missing", {}), PlatformError);
+}
+
+#ifndef _WIN32
+TEST(RunAndWait, ReturnsTheExitStatusOrTheSignal) {
+    EXPECT_EQ(runAndWait("/bin/sh", {"-c", "exit 3"}), 3);
+    EXPECT_EQ(runAndWait("/bin/sh", {"-c", "kill -TERM $$"}), 128 + SIGTERM);
+}
+#endif
+
+#ifndef _WIN32
+TEST(Folders, MakesTheMissingFoldersForTheUserAlone) {
+    TempFolder tree;
+    const std::string existing = tree.makeFolder("existing");
+    std::filesystem::permissions(existing, std::filesystem::perms(0755));
+    makeOwnFolders(tree / "existing/new/newer");
+    EXPECT_TRUE(isFolder(tree / "existing/new/newer"));
+    const auto mode = [](const std::string& path) {
+        return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+    };
+    EXPECT_EQ(mode(existing), std::filesystem::perms(0755));
+    EXPECT_EQ(mode(tree / "existing/new"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(mode(tree / "existing/new/newer"), std::filesystem::perms::owner_all);
+    makeOwnFolders(tree / "existing/new/newer"); // there already: nothing to do
+
+    const std::string file = tree.write("file", "");
+    try {
+        makeOwnFolders(file + "/inside");
+        ADD_FAILURE() << "made";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot make the folder " + file + "/inside: " + std::strerror(ENOTDIR));
+    }
+    EXPECT_THROW(makeOwnFolders(file), PlatformError);
+}
 #endif

@@ -2,23 +2,31 @@
 // argument parsing.
 
 #include "platform/folders.h"
+#include "platform/home_lock.h"
 #include "platform/names.h"
 #include "platform/platform_error.h"
+#include "platform/private_files.h"
 #include "platform/process.h"
 #include "platform/safe_write.h"
 #include "platform/texts.h"
 #include "platform/volumes.h"
 #include "platform/wildcard.h"
+#include "support/refusal.h"
 #include "support/temp_folder.h"
 
+#include <aclapi.h>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sddl.h>
 #include <windows.h>
 
 using namespace pelox::platform;
 using pelox::test::readFile;
+using pelox::test::refusalOf;
 using pelox::test::TempFolder;
+using pelox::test::withPath;
 
 namespace {
 
@@ -167,6 +175,129 @@ TEST(WindowsSafeWrite, ReplacesAnExistingFileWhole) {
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, (std::vector<std::string>{"pelox.ini"}));
+}
+
+// Gives path the access list that rules say (the system's own notation), as another program
+// with the right to could.
+void setRules(const std::string& path, const wchar_t* rules) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(rules, SDDL_REVISION_1,
+                                                                     &descriptor, nullptr));
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL acl = nullptr;
+    GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted);
+    std::wstring name = std::filesystem::path(path).wstring();
+    EXPECT_EQ(SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                    nullptr, nullptr, acl, nullptr),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    LocalFree(descriptor);
+}
+
+// The access lists stand for the rights bits: a folder others can write, or one whose entries
+// they can remove on the way, is refused; nothing is made in a refused one.
+TEST(WindowsPrivateFolder, RefusesAFolderOthersCanWriteOrSwap) {
+    const wchar_t* everyone = L"D:P(A;OICI;FA;;;WD)";
+    struct Case {
+        const char* what;
+        std::function<std::string(const TempFolder&)> make;
+        std::string refusal; // "" when it is used
+    };
+    const std::vector<Case> cases = {
+        {"a folder everyone can write",
+         [&](const TempFolder& tree) {
+             const std::string folder = tree.makeFolder("tmp");
+             setRules(folder, everyone);
+             return folder;
+         },
+         "can be written by other users"},
+        {"a parent whose entries everyone can remove",
+         [&](const TempFolder& tree) {
+             setRules(tree.makeFolder("open"), everyone);
+             return tree / "open\\tmp";
+         },
+         "lies in {}\\open, whose entries other users can remove"},
+        {"missing folders on the way", [](const TempFolder& tree) { return tree / "a\\b\\tmp"; },
+         ""},
+        {"a file", [](const TempFolder& tree) { return tree.write("tmp", ""); }, "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFolder tree;
+        const std::string folder = c.make(tree);
+        const std::string refusal = withPath(c.refusal, tree.path());
+        const std::string refused = refusalOf([&] { PrivateFolder{folder}; });
+        if (refusal.empty()) {
+            EXPECT_EQ(refused, "");
+            EXPECT_TRUE(isFolder(folder));
+            continue;
+        }
+        EXPECT_NE(refused.find(refusal), std::string::npos) << refused;
+        EXPECT_FALSE(pelox::test::exists(folder + "\\vaskit.log"));
+    }
+}
+
+// While it is held the folder stays where it is; the log and the run folders are made in it.
+TEST(WindowsPrivateFolder, HoldsItsFolderAndMakesEverythingInIt) {
+    TempFolder tree;
+    const std::string folder = tree / "tmp";
+    const PrivateFolder opened(folder);
+    EXPECT_FALSE(MoveFileExW(std::filesystem::path(folder).wstring().c_str(),
+                             std::filesystem::path(tree / "moved").wstring().c_str(), 0));
+
+    opened.appendLine("vaskit.log", "one", 3);
+    opened.appendLine("vaskit.log", "two", 3); // past 3 bytes: moved aside first
+    EXPECT_EQ(readFile(folder + "\\vaskit.log.1"), "one\n");
+    EXPECT_EQ(readFile(folder + "\\vaskit.log"), "two\n");
+
+    // an old run folder goes; a fresh one and a user's folder of a like name stay
+    const auto runFolder = [&](const char* name, std::initializer_list<const char*> files,
+                               bool aged) {
+        const std::string made = tree.makeFolder("tmp\\" + std::string(name));
+        for (const char* file : files)
+            tree.write("tmp\\" + std::string(name) + "\\" + file, "old");
+        if (aged) {
+            const HANDLE handle = CreateFileW(std::filesystem::path(made).wstring().c_str(),
+                                              FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            FILETIME longAgo{0, 0x01D00000}; // 2014
+            EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &longAgo));
+            CloseHandle(handle);
+        }
+        return made;
+    };
+    const std::string old = runFolder("pelox-run-Ab3dE9", {"RUN.ROM"}, true);
+    const std::string fresh = runFolder("pelox-run-Fresh1", {"RUN.ROM"}, false);
+    const std::string users = runFolder("pelox-run-TwoIn1", {"RUN.ROM", "NOTES.TXT"}, true);
+    const std::string rom = tree.write("game.rom", std::string(100000, 'r'));
+    const std::string made = opened.makeLinkFolder("pelox-run-", "RUN.ROM", rom, 3600);
+    EXPECT_EQ(folderOf(made), folder);
+    EXPECT_EQ(readFile(made + "\\RUN.ROM"), readFile(rom));
+    EXPECT_FALSE(pelox::test::exists(old));
+    EXPECT_TRUE(pelox::test::exists(fresh + "\\RUN.ROM"));
+    EXPECT_TRUE(pelox::test::exists(users + "\\NOTES.TXT"));
+}
+
+// The lock file cannot be removed behind its holder, and a link in its place is refused and
+// never made through.
+TEST(WindowsHomeLock, TheFileStaysWhileHeldAndALinkIsRefused) {
+    TempFolder folder;
+    const std::wstring file = std::filesystem::path(folder / HomeLock::FileName).wstring();
+    {
+        const HomeLock first(folder.path());
+        ASSERT_TRUE(first.held());
+        EXPECT_FALSE(DeleteFileW(file.c_str()));
+        EXPECT_FALSE(HomeLock(folder.path()).held());
+    }
+    ASSERT_TRUE(DeleteFileW(file.c_str()));
+    const std::wstring target = std::filesystem::path(folder / "made").wstring();
+    CreateSymbolicLinkW(file.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        GTEST_SKIP() << "no links here without a privilege";
+    EXPECT_THROW(HomeLock{folder.path()}, PlatformError);
+    EXPECT_FALSE(pelox::test::exists(folder / "made"));
 }
 
 // How runWatched hands the arguments over is tested through vaskit (vaskit_windows_test).

@@ -1,7 +1,11 @@
 // A seeded home is ready for GO: the example emulators, DOSBox current and open on the demo.
+#include "start/start_error.h"
+#include "start/start_folder.h"
 #include "support/front_end_fixture.h"
 #include "support/run_program.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -91,10 +95,101 @@ TEST_F(SeedHome, AnyFolderNameIsWrittenSoThatItReadsBackWhole) {
     }
 }
 
-TEST_F(SeedHome, NeverTouchesAFolderThatExists) {
-    const std::string existing = home.makeFolder("existing");
-    home.write("existing/pelox.ini", "mine");
-    ASSERT_EQ(seed(existing).status, 0);
-    EXPECT_EQ(test::readFile(existing + "/pelox.ini"), "mine");
-    EXPECT_FALSE(test::exists(existing + "/DOSBox.mdl"));
+TEST_F(SeedHome, NeverTouchesAHomeThatHoldsAHomeFile) {
+    for (const char* name : {"pelox.ini", "PELOX.INI"}) {
+        SCOPED_TRACE(name);
+        const std::string existing = home.makeFolder(std::string("existing ") + name);
+        home.write(std::string("existing ") + name + "/" + name, "mine");
+        ASSERT_EQ(seed(existing).status, 0);
+        EXPECT_EQ(test::namesIn(existing), std::vector<std::string>{name});
+        EXPECT_EQ(test::readFile(existing + "/" + name), "mine");
+    }
+}
+
+// pelox.ini comes last: a folder without one holds a seed that stopped, finished now with every
+// file it holds kept.
+TEST_F(SeedHome, FinishesASeedThatStoppedHalfWay) {
+    const std::string stopped = home.makeFolder("stopped");
+    home.write("stopped/Stella.mdl", "the user's own");
+    home.write("stopped/demo/HELLO.BAT", "half");
+    ASSERT_EQ(seed(stopped).status, 0);
+    EXPECT_EQ(test::readFile(stopped + "/Stella.mdl"), "the user's own");
+    EXPECT_EQ(test::readFile(stopped + "/demo/HELLO.BAT"), "half");
+    EXPECT_EQ(test::readFile(stopped + "/DOSBox.mdl"),
+              test::readFile(std::string(PELOX_EXAMPLES_DIR) + "/DOSBox.mdl"));
+    startIn(stopped);
+    EXPECT_EQ(controls().Text1.text(), "DOSBox.mdl");
+    EXPECT_EQ(controls().File1.path(), stopped + "/demo");
+    EXPECT_EQ(controls().File1.names(), (std::vector<std::string>{"HELLO.BAT", "WAIT.COM"}));
+
+    // an empty folder, as a seed stopped right after making it leaves
+    const std::string empty = home.makeFolder("empty");
+    ASSERT_EQ(seed(empty).status, 0);
+    restartIn(empty);
+    EXPECT_EQ(controls().Text1.text(), "DOSBox.mdl");
+    EXPECT_EQ(state().EmuCount, exampleModels());
+}
+
+// An installed Pelox seeds the user's own home with the installed script and examples.
+class InstalledSeed : public test::FrontEndTest {
+protected:
+    void SetUp() override {
+        const std::string helpers = home.makeFolder("usr/libexec/pelox");
+        test::copyProgram(PELOX_SEED_HOME, helpers + "/pelox-seed-home");
+        test::copyProgram(PELOX_SEED_FILES, helpers + "/pelox_seed_files");
+        std::filesystem::copy(PELOX_EXAMPLES_DIR, home.makeFolder("usr/share/pelox/examples"),
+                              std::filesystem::copy_options::recursive);
+        installation = *start::installationOf(home.makeFolder("usr/bin"));
+    }
+
+    start::Installation installation;
+};
+
+TEST_F(InstalledSeed, MakesTheUsersHomeAndFinishesOneThatStopped) {
+    const std::string own = start::usersOwnHome({home / "data", {}});
+    EXPECT_FALSE(start::isSeeded(own));
+    start::seedUsersHome(own, installation);
+    EXPECT_TRUE(start::isSeeded(own));
+    startIn(own);
+    EXPECT_EQ(controls().Text1.text(), "DOSBox.mdl");
+    EXPECT_EQ(controls().File1.path(), own + "/demo");
+
+    std::filesystem::remove(own + "/pelox.ini");
+    std::filesystem::remove(own + "/Stella.mdl");
+    EXPECT_FALSE(start::isSeeded(own));
+    start::seedUsersHome(own, installation);
+    EXPECT_TRUE(start::isSeeded(own));
+    EXPECT_TRUE(test::exists(own + "/Stella.mdl"));
+}
+
+TEST_F(InstalledSeed, SaysWhyAHomeCannotBeMadeAndFinishesItNextTime) {
+    const std::string file = home.write("a file", "");
+    const auto why = [&](const std::string& folder) {
+        try {
+            start::seedUsersHome(folder, installation);
+        } catch (const start::StartError& error) {
+            return std::string(error.what());
+        }
+        return std::string("seeded");
+    };
+    EXPECT_EQ(why(file + "/pelox"), "cannot make your Pelox home " + file +
+                                        "/pelox: cannot make the folder " + file +
+                                        "/pelox: " + std::strerror(ENOTDIR));
+
+    // the seed stops half-way, after the model files: the next start finishes it
+    const std::string own = home / "data/pelox";
+    std::filesystem::remove(installation.helpers + "/pelox_seed_files");
+    EXPECT_EQ(why(own),
+              "cannot make your Pelox home " + own + ": pelox-seed-home ended with status 127");
+    EXPECT_TRUE(test::exists(own + "/DOSBox.mdl"));
+    EXPECT_FALSE(start::isSeeded(own));
+    test::copyProgram(PELOX_SEED_FILES, installation.helpers + "/pelox_seed_files");
+    EXPECT_EQ(why(own), "seeded");
+    startIn(own);
+    EXPECT_EQ(controls().Text1.text(), "DOSBox.mdl");
+    EXPECT_EQ(controls().File1.path(), own + "/demo");
+
+    std::filesystem::remove(installation.helpers + "/pelox-seed-home");
+    EXPECT_TRUE(why(home / "new")
+                    .starts_with("cannot make your Pelox home " + home / "new" + ": cannot run "));
 }

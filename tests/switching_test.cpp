@@ -184,3 +184,56 @@ TEST_F(Switching, AStoredTickNoCheckBoxTakesLeavesItClear) {
     EXPECT_EQ(controls().Check1[0].value(), 0);
     EXPECT_EQ(controls().Check1[1].value(), 1);
 }
+
+// A model's faults reach the window when the user steps onto it, once a run; start-up shows no
+// box, and standard error has the lines at every read.
+TEST_F(Switching, AFaultyModelIsShownOnceWhenSteppedOnto) {
+    const std::string faulty = crlf({"-extentions", "1", ".x", "-emulator command", "x", "1"});
+    home.write("a.mdl", faulty);
+    home.write("b.mdl", test::modelText({"b"}, "b", 1, test::plainOptions(1)));
+    home.write("c.mdl", faulty);
+    home.write("pelox.ini", test::homeFileText(home.path(), " 1 "));
+    testing::internal::CaptureStderr();
+    startIn(home.path());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("pelox: a.mdl:3: the extension \".x\""),
+              std::string::npos);
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_TRUE(host.told.empty());
+
+    testing::internal::CaptureStderr();
+    frontEnd().nextEmulator(); // b: clean
+    EXPECT_TRUE(host.shown.empty());
+    frontEnd().nextEmulator(); // c
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0],
+              "The model file c.mdl has a fault:\nc.mdl:3: the extension \".x\" has a dot, so it "
+              "lists no file; write x, without the dot");
+    frontEnd().previousEmulator();
+    frontEnd().previousEmulator(); // a: start-up showed no box
+    ASSERT_EQ(host.shown.size(), 2u);
+    EXPECT_EQ(host.shown[1].find("The model file a.mdl has a fault:\na.mdl:3: "), 0u);
+    frontEnd().nextEmulator();
+    frontEnd().nextEmulator(); // c once more: nothing new to show
+    EXPECT_EQ(host.shown.size(), 2u);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("pelox: c.mdl:3:"), said.rfind("pelox: c.mdl:3:")) << said;
+    EXPECT_TRUE(host.told.empty());
+
+    // changed on disk, with other faults: shown again, the first five and how many more
+    std::string sevenFaults = crlf({"-extentions", "7"});
+    for (int i = 1; i <= 7; ++i)
+        sevenFaults += "ext" + std::to_string(i) + "\r\n"; // each longer than three
+    sevenFaults += crlf({"-emulator command", "x", "1"});
+    home.write("c.mdl", sevenFaults);
+    testing::internal::CaptureStderr();
+    frontEnd().previousEmulator();
+    frontEnd().nextEmulator();
+    const std::string sevenSaid = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(host.shown.size(), 3u);
+    const std::string& box = host.shown[2];
+    EXPECT_EQ(box.find("The model file c.mdl has 7 faults:\nc.mdl:3: "), 0u) << box;
+    EXPECT_NE(box.find("\nc.mdl:7: "), std::string::npos) << box;
+    EXPECT_EQ(box.find("c.mdl:8: "), std::string::npos) << box;
+    EXPECT_TRUE(box.ends_with("\nand 2 more, said on standard error and by pelox --check")) << box;
+    EXPECT_NE(sevenSaid.find("pelox: c.mdl:9: "), std::string::npos) << "all on standard error";
+}

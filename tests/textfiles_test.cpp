@@ -165,6 +165,37 @@ TEST(FieldReader, EndsCleanlyAndFailsPastTheEnd) {
     EXPECT_THROW(closed.readText(), FileError);
 }
 
+// Where each field stood, for the faults said about it; what is read stays the same.
+TEST(FieldReader, KnowsTheLineOfEachField) {
+    FieldReader reader;
+    reader.openText("a\r\nb,c\n\"d\r\ne\"\rf\r\n\"g\r\n");
+    struct Expected {
+        std::string text;
+        int line;
+        int endLine;
+        bool afterComma;
+        bool beforeComma;
+        bool openQuote;
+        bool quoteToEnd;
+    };
+    const std::vector<Expected> fields = {
+        {"a", 1, 1, false, false, false, false}, {"b", 2, 2, false, true, false, false},
+        {"c", 2, 2, true, false, false, false},  {"d\r\ne", 3, 4, false, false, true, false},
+        {"f", 5, 5, false, false, false, false}, {"g\r\n", 6, 7, false, false, true, true},
+    };
+    for (const Expected& field : fields) {
+        EXPECT_EQ(reader.readText(), field.text);
+        const FieldPlace& place = reader.place();
+        EXPECT_EQ(place.line, field.line) << field.text;
+        EXPECT_EQ(place.endLine, field.endLine) << field.text;
+        EXPECT_EQ(place.afterComma, field.afterComma) << field.text;
+        EXPECT_EQ(place.beforeComma, field.beforeComma) << field.text;
+        EXPECT_EQ(place.openQuote, field.openQuote) << field.text;
+        EXPECT_EQ(place.quoteToEnd, field.quoteToEnd) << field.text;
+    }
+    EXPECT_TRUE(reader.atEnd());
+}
+
 // ---- Model files ----------------------------------------------------------------------------
 
 namespace {
@@ -207,8 +238,7 @@ TEST(ModelFile, ReadsAllThreeSectionsWithTheirCaseRules) {
                                              }),
                                              model);
     EXPECT_TRUE(result.readInFull);
-    EXPECT_TRUE(result.warnings.empty());
-    EXPECT_TRUE(result.failures.empty());
+    EXPECT_TRUE(result.faults.empty()) << testing::PrintToString(result.faultLines());
     EXPECT_EQ(result.romPattern, "*.ROM;*.BIN");
     EXPECT_EQ(model.ExtCount, Number(2));
     EXPECT_EQ(model.Extension[1], "ROM");
@@ -261,7 +291,7 @@ TEST(ModelFile, CommandBeforeAnyExtensionBuildsNoPattern) {
     const auto result =
         readModel(crlf({"-emulator command", "emu", "1", "-extentions", "1", "rom"}), model);
     EXPECT_FALSE(result.romPattern);
-    ASSERT_EQ(result.failures.size(), 1u);
+    ASSERT_EQ(result.faults.size(), 1u);
     EXPECT_TRUE(result.readInFull); // the model itself was read
     EXPECT_EQ(model.EmuCommand, "EMU");
     EXPECT_EQ(model.Extension[1], "ROM");
@@ -307,7 +337,8 @@ TEST(ModelFile, KeepsWhatFitsTheLimitsAndKeepsLaterFieldsInPlace) {
     EmulatorModel model;
     const auto result = readModel(text, model);
     EXPECT_TRUE(result.readInFull);
-    EXPECT_EQ(result.warnings.size(), 3u); // extensions, options, choices
+    EXPECT_EQ(result.faults.size(), 3u) << testing::PrintToString(result.faultLines());
+    // extensions, options, choices
     EXPECT_EQ(model.ExtCount, Number(20));
     EXPECT_EQ(model.Extension[20], "E20");
     EXPECT_EQ(model.EmuCommand, "EMU"); // read in its place after the dropped extensions
@@ -328,7 +359,9 @@ TEST(ModelFile, DropsAListBeyondOptionThirtyAndEveryLaterOption) {
     EmulatorModel model;
     const auto result = readModel(text, model);
     EXPECT_EQ(model.OptionCount, Number(30));
-    EXPECT_EQ(result.warnings.size(), 1u);
+    // at option 31's list marker (the file has no command section either)
+    ASSERT_FALSE(result.faults.empty());
+    EXPECT_EQ(result.faults[0].line, 2 + 30 * 4 + 4) << testing::PrintToString(result.faultLines());
     EXPECT_TRUE(result.readInFull);
     EXPECT_FALSE(result.optionsReadInFull);
 }

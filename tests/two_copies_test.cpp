@@ -1,6 +1,9 @@
+#include "platform/folders.h"
+#include "platform/home_lock.h"
 #include "support/front_end_fixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 using namespace pelox;
@@ -45,17 +48,32 @@ TEST_F(TwoCopies, TheLockFollowsTheHomeStartUpEndsIn) {
     startIn(home.path());
     ASSERT_EQ(controls().File2.path(), other);
     EXPECT_TRUE(host.told.empty());
+    // the first's lock file removed or replaced behind it (where the system lets it be)
+    const std::string lockFile = platform::joinPath(other, platform::HomeLock::FileName);
+    const auto removeLockFile = [&] {
+        std::error_code ignored;
+        std::filesystem::remove(lockFile, ignored);
+    };
+    const auto replaceLockFile = [&] {
+        std::error_code ignored;
+        std::filesystem::rename(home.write("new lock", ""), lockFile, ignored);
+    };
     struct Case {
         const char* what;
         std::string folder;
         bool told;
+        std::function<void()> before = {};
     };
     const Case cases[] = {
         {"the folder pelox.ini names", other, true},
         {"the folder that names it", home.path(), true},
         {"a folder of its own", own, false},
+        {"the folder pelox.ini names, its lock file removed", other, true, removeLockFile},
+        {"the folder pelox.ini names, its lock file replaced", other, true, replaceLockFile},
     };
     for (const Case& c : cases) {
+        if (c.before)
+            c.before();
         const test::OtherCopy second(c.folder);
         EXPECT_EQ(second.host.told.size(), c.told ? 1u : 0u) << c.what;
     }

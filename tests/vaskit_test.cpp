@@ -95,8 +95,11 @@ protected:
                          const std::string& folder = {}) {
         std::remove(emulatorRecord().c_str());
         // the default log stays in the tree: no runtime folder, the tree as the system's
-        environment.emplace_back("XDG_RUNTIME_DIR", "");
-        environment.emplace_back("TMPDIR", root.path());
+        for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+            if (std::none_of(environment.begin(), environment.end(),
+                             [&](const auto& variable) { return variable.first == name; }))
+                environment.emplace_back(name, name == std::string("TMPDIR") ? root.path() : "");
+        }
         return runProgram(VASKIT_PATH, arguments, folder.empty() ? home : folder, environment);
     }
 
@@ -280,6 +283,14 @@ TEST_F(VaskitTest, UsesOnlyATemporaryFolderOfTheUsersOwn) {
              std::filesystem::permissions(path, std::filesystem::perms::all);
          },
          "can be written by other users"},
+        {"open/tmp", // its own rights would do, but others could swap it for another
+         [&](const std::string& path) {
+             std::filesystem::create_directories(path);
+             std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+             std::filesystem::permissions(platform::folderOf(path), std::filesystem::perms::all);
+         },
+         "lies in " + root.path() +
+             "/open, which other users can write and which has no sticky bit"},
         {"theirs",
          [&](const std::string& path) {
              std::filesystem::create_directory(path);
@@ -406,6 +417,30 @@ TEST_F(VaskitTest, SaysWhyNothingRanThroughItsChannelAndLogsEachStartAndEnd) {
     root.write("home/pelox.cmd", "");
     std::tie(ran, said) = runReporting(reporting);
     EXPECT_NE(said.find("is empty"), std::string::npos) << said;
+}
+
+// A TMPDIR that anyone can write, without the sticky bit: the launcher makes nothing there, runs
+// nothing, and tells the window why.
+TEST_F(VaskitTest, MakesNothingInATemporaryFolderThatOthersCouldSwap) {
+    root.write("roms/game.rom", "");
+    useModel({"ROM"}, 1);
+    chooseFile("game.rom");
+    const std::string shared = root.makeFolder("shared");
+    std::filesystem::permissions(shared, std::filesystem::perms::all);
+    // what the window shows under that TMPDIR, and what the launcher falls back on
+    controls->Text3.setText(shared + "/peloxtmp-" + std::to_string(geteuid()));
+    ASSERT_EQ(launch().outcome, Outcome::Started);
+    const auto [ran, said] = runReporting([&](int channel) {
+        return runVaskit({}, {{"TMPDIR", shared}, {"PELOX_REPORT_FD", std::to_string(channel)}});
+    });
+    EXPECT_NE(ran.status, 0);
+    EXPECT_FALSE(exists(emulatorRecord()));
+    EXPECT_TRUE(std::filesystem::is_empty(shared));
+    EXPECT_NE(said.find("lies in " + shared +
+                        ", which other users can write and which has no sticky bit: the path "
+                        "the emulator is given could be swapped there"),
+              std::string::npos)
+        << said;
 }
 
 TEST_F(VaskitTest, ExitsWithTheEmulatorsStatus) {

@@ -1,10 +1,13 @@
 #include "launchfile/launch_report.h"
+#include "platform/texts.h"
 #include "platform/volumes.h"
 #include "support/front_end_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "support/widget_input.h"
+#ifndef _WIN32
 #include "support/write_counter.h"
+#endif
 #include "window/folder_watch.h"
 #include "window/pelox_window.h"
 #include "window/report.h"
@@ -14,6 +17,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -63,6 +67,13 @@ using test::typeText;
 using window::Pelox;
 
 namespace {
+
+// A launcher that cannot run: POSIX finds it not executable, Windows tries it and says why.
+#ifdef _WIN32
+constexpr const char* CannotRun = "could not start";
+#else
+constexpr const char* CannotRun = "not an executable";
+#endif
 
 // Lets queued work run: the file and folder lists show their controls on the next turn.
 void settle() {
@@ -307,6 +318,37 @@ TEST_F(WindowTest, CaptionsColoursAndFonts) {
     auto& text1 = child<QLineEdit>("Text1");
     EXPECT_TRUE(text1.isReadOnly());
     EXPECT_EQ(text1.alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+}
+
+// The family a control is drawn in: the one it names where this machine has it (a Windows has
+// them all), else one drawn to the same widths, as Wine and Linux have them.
+TEST_F(WindowTest, NamedFamiliesOrTheirSameWidthFallbacks) {
+    open();
+    struct Case {
+        const char* name;
+        const char* family;
+        std::vector<const char*> sameWidth;
+    };
+    const std::vector<const char*> sans{"Liberation Sans", "Arimo"};
+    const std::vector<const char*> mono{"Liberation Mono", "Cousine"};
+    const std::vector<Case> cases = {
+        {"Label11", "MS Sans Serif", sans},    {"GO", "MS Sans Serif", sans},
+        {"Check1_0", "MS Sans Serif", sans},   {"Frame1", "Arial", sans},
+        {"Label8", "Arial Alternative", sans}, {"Text3", "Courier New", mono},
+        {"File1", "Courier New", mono},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string expected;
+        if (QFontDatabase::hasFamily(QString::fromLatin1(c.family)))
+            expected = c.family;
+        for (auto same = c.sameWidth.begin(); expected.empty() && same != c.sameWidth.end(); ++same)
+            if (QFontDatabase::hasFamily(QString::fromLatin1(*same)))
+                expected = *same;
+        if (expected.empty())
+            continue; // neither: any family of the kind, which the table above checks
+        EXPECT_EQ(QFontInfo(child(c.name).font()).family().toStdString(), expected);
+    }
 }
 
 TEST_F(WindowTest, LinesArePaintedNotPressed) {
@@ -561,9 +603,11 @@ TEST_F(WindowTest, FolderListShowsTheTreeAndOpensOnDoubleClick) {
     open();
     auto& dir1 = child<QListView>("Dir1");
     const std::vector<std::string> chain = [&] {
-        std::vector<std::string> names;
-        for (const auto& part : std::filesystem::path(home.path()))
-            names.push_back(part == "/" ? "/" : part.string());
+        // the root whole ("/", or "C:\\" with its drive), then each folder below it
+        const std::filesystem::path path(home.path());
+        std::vector<std::string> names{path.root_path().string()};
+        for (const auto& part : path.relative_path())
+            names.push_back(part.string());
         return names;
     }();
     std::vector<std::string> expected = chain;
@@ -640,6 +684,34 @@ TEST_F(WindowTest, ButtonsAndMenuItemsStepThroughEmulators) {
     EXPECT_TRUE(test::exists(home / "b.pxc"));
 }
 
+TEST_F(WindowTest, SteppingOntoAFaultyModelShowsItsFaultsWithTheirLines) {
+    home.write("a.mdl", crlf({"-extentions", "1", ".rom", "-emulator command", "emu", "1"}));
+    home.write("b.mdl", crlf({"-extensions", "1", "bin", "-emulator command", "other", "1"}));
+    home.write("pelox.ini", crlf({"h", "homedir= " + home.path(), " 1 "}));
+    testing::internal::CaptureStderr();
+    open();
+    window().show();
+    settle();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("pelox: a.mdl:3: "), std::string::npos);
+    EXPECT_EQ(window().findChild<QMessageBox*>(QStringLiteral("message")), nullptr)
+        << "start-up shows no box";
+
+    testing::internal::CaptureStderr();
+    click(child("ModRight"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    const std::string text = test::shownText(*box);
+    EXPECT_EQ(text.find("The model file b.mdl has 2 faults:\nb.mdl:1: \"-extensions\" is no "
+                        "keyword"),
+              0u)
+        << text;
+    EXPECT_NE(text.find("\nb.mdl:4: -emulator command comes before"), std::string::npos) << text;
+    EXPECT_EQ(said.find("b.mdl:1: "), said.rfind("b.mdl:1: ")) << "said once: " << said;
+    box->accept();
+}
+
 TEST_F(WindowTest, ShortcutsReachTheirOperations) {
     writeTwoEmulators();
     open();
@@ -658,9 +730,7 @@ TEST_F(WindowTest, ShortcutsReachTheirOperations) {
 TEST_F(WindowTest, GoWritesTheCommandFileForTheClickedRom) {
     writeTwoEmulators();
     home.write("game.rom", "x");
-    const std::string launcher = home.write("vaskit", "#!/bin/sh\nexit 0\n");
-    std::filesystem::permissions(launcher, std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
+    test::copyProgram(RECORD_ARGS_PATH, home / platform::launcherFileName());
     open();
     auto& file1 = child<QListView>("File1");
     click(*file1.viewport(), centreOfRow(file1, 0));
@@ -677,7 +747,7 @@ TEST_F(WindowTest, GoWritesTheCommandFileForTheClickedRom) {
 TEST_F(WindowTest, AFailedLaunchIsToldInAMessageBox) {
     writeTwoEmulators();
     home.write("game.rom", "x");
-    home.write("vaskit", "not a program"); // found, but cannot run
+    home.write(platform::launcherFileName(), "not a program"); // found, but cannot run
     open();
     controls().File1.setListIndex(0);
     testing::internal::CaptureStderr();
@@ -686,7 +756,7 @@ TEST_F(WindowTest, AFailedLaunchIsToldInAMessageBox) {
     auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
-    EXPECT_NE(test::shownText(*box).find("not an executable"), std::string::npos);
+    EXPECT_NE(test::shownText(*box).find(CannotRun), std::string::npos) << test::shownText(*box);
     std::string line = test::shownText(*box); // a path on a line of its own in the box
     std::replace(line.begin(), line.end(), '\n', ' ');
     EXPECT_NE(said.find(line), std::string::npos) << said;
@@ -699,7 +769,7 @@ TEST_F(WindowTest, EnterOpensTheHighlightedFolderAndStartsTheHighlightedRom) {
     writeTwoEmulators();
     home.makeFolder("alpha");
     home.write("game.rom", "x");
-    home.write("vaskit", "not a program"); // GO gets as far as its message box
+    home.write(platform::launcherFileName(), "not a program"); // GO gets as far as its message box
     open();
     auto& dir1 = child<QListView>("Dir1");
     click(*dir1.viewport(), centreOfRow(dir1, rowNamed(dir1, "alpha")));
@@ -724,18 +794,20 @@ TEST_F(WindowTest, EnterOpensTheHighlightedFolderAndStartsTheHighlightedRom) {
         EXPECT_EQ(controls().File1.fileName(), "game.rom");
         auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
         ASSERT_NE(box, nullptr);
-        EXPECT_NE(test::shownText(*box).find("not an executable"), std::string::npos);
+        EXPECT_NE(test::shownText(*box).find(CannotRun), std::string::npos)
+            << test::shownText(*box);
         box->accept();
         delete box;
     }
 }
 
+#ifndef _WIN32 // no report channel there: the launcher's own window says why
 // GO hands over to the real launcher; when it runs nothing, its reason reaches a message box
 // while the window goes on.
 TEST_F(WindowTest, ALaunchThatRunsNothingIsToldWithoutBlocking) {
     writeTwoEmulators(); // a.mdl runs "emu", which is nowhere
     home.write("game.rom", "x");
-    test::copyProgram(VASKIT_PATH, home / "vaskit");
+    test::copyProgram(VASKIT_PATH, home / platform::launcherFileName());
     open();
     controls().Text3.setText(home / "tmp");
     controls().File1.setListIndex(0);
@@ -759,7 +831,9 @@ TEST_F(WindowTest, ALaunchThatRunsNothingIsToldWithoutBlocking) {
     click(child("ModRight")); // still at the user's service
     EXPECT_EQ(controls().Text1.text(), "b.mdl");
 }
+#endif
 
+#ifndef _WIN32 // shell scripts as emulators and launchers, and POSIX paths in the messages
 // What the launcher says after GO reaches a box when it tells of a failure, and only then: the
 // real launcher with emulators that fail at once or work, and launchers that say nothing or
 // far too much.
@@ -901,6 +975,7 @@ TEST_F(WindowTest, AMessageBoxKeepsEachPathOnOneLine) {
     EXPECT_EQ(box->detailedText().toStdString(), lines);
     box->accept();
 }
+#endif
 
 // The tip a widget gives at point, as the user would get it by resting the pointer there.
 QString tipAt(QWidget& widget, QPoint point) {
@@ -960,7 +1035,7 @@ TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     writeTwoEmulators();
     home.write("game.rom", "x");
     home.makeFolder("sub");
-    test::copyProgram(RECORD_ARGS_PATH, home / "vaskit");
+    test::copyProgram(RECORD_ARGS_PATH, home / platform::launcherFileName());
     open();
     const std::string storedA = readFile(home / "a.pxc");
     const std::string storedIni = readFile(home / "pelox.ini");
@@ -977,7 +1052,7 @@ TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     ASSERT_TRUE(waitUntil([&] { return rowNamed(dir1, "new folder") >= 0; }));
     click(*file1.viewport(), centreOfRow(file1, rowNamed(file1, "another.rom")));
     click(child("GO"));
-    ASSERT_TRUE(test::waitForFile(home / "vaskit.record"));
+    ASSERT_TRUE(test::waitForFile(home / (platform::launcherFileName() + ".record")));
     EXPECT_NE(readFile(home / "pelox.cmd").find("\r\nanother.rom\r\n"), std::string::npos);
 
     // one removed goes, and nothing stored has changed
@@ -986,12 +1061,14 @@ TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     EXPECT_EQ(readFile(home / "a.pxc"), storedA);
     EXPECT_EQ(readFile(home / "pelox.ini"), storedIni);
 
+#ifndef _WIN32 // Windows keeps a folder that a program holds open (its watch) until it lets go
     // the open folder itself goes: the one above it opens
     controls().Dir1.setPath(home / "new folder");
     settle();
     std::filesystem::remove(home / "new folder");
     ASSERT_TRUE(waitUntil([&] { return controls().Dir1.path() == home.path(); }));
     EXPECT_EQ(controls().File1.path(), home.path());
+#endif
 
     // a model file copied into the home is the next emulator
     home.write("aa.mdl", test::modelText({"rom"}, "aa", 1, test::plainOptions(1)));
@@ -1144,14 +1221,20 @@ TEST_F(WindowTest, EndingSavesOnceAndClosingSavesTwice) {
         open();
         window().show();
         settle();
+#ifndef _WIN32 // the writes are counted from inotify
         test::WriteCounter counter(home.path());
+#endif
         c.end();
         EXPECT_FALSE(window().isVisible());
+#ifndef _WIN32
         EXPECT_EQ(counter.writes("pelox.ini"), c.whileOpen);
         EXPECT_EQ(counter.writes("a.pxc"), c.whileOpen);
+#endif
         closeWindow();
+#ifndef _WIN32
         EXPECT_EQ(counter.writes("pelox.ini"), c.afterwards);
         EXPECT_EQ(counter.writes("a.pxc"), c.afterwards);
+#endif
     }
 }
 

@@ -33,7 +33,7 @@ std::string commandFilePath(const std::string& given, const std::string& current
 }
 
 // A log that cannot be written never stops a launch: the reason goes to standard error.
-void log(const std::optional<std::string>& tempFolder, const std::string& text) {
+void log(const std::optional<platform::PrivateFolder>& tempFolder, const std::string& text) {
     if (!tempFolder)
         return;
     try {
@@ -44,9 +44,9 @@ void log(const std::optional<std::string>& tempFolder, const std::string& text) 
 }
 
 // Runs the emulator and stays with it until it ends; returns its status. Throws why it could
-// not be run. tempFolder is the folder to log in, set once it is checked to be the user's own.
+// not be run. tempFolder is the folder to log in, opened once it is checked to be the user's own.
 int runEmulator(int argc, char** argv, std::string& candidate,
-                std::optional<std::string>& tempFolder, int& reportChannel) {
+                std::optional<platform::PrivateFolder>& tempFolder, int& reportChannel) {
     if (argc > 2)
         throw Failure("usage: vaskit [pelox.cmd]");
     const std::string current = platform::currentFolder();
@@ -54,10 +54,9 @@ int runEmulator(int argc, char** argv, std::string& candidate,
         launchfile::CommandFile::read(commandFilePath(argc == 2 ? argv[1] : "", current));
     if (!file.tempFolder.empty())
         candidate = absoluteFolder(file, file.tempFolder, current);
-    prepareTempFolder(candidate);
-    tempFolder = candidate;
+    tempFolder = prepareTempFolder(candidate);
 
-    const RunPlan plan = planRun(file, current, candidate);
+    const RunPlan plan = planRun(file, current, &*tempFolder);
     if (!platform::isFolder(plan.workingFolder))
         throw Failure("the working folder " + plan.workingFolder + " does not exist");
     const std::string running = describeRun(plan);
@@ -84,8 +83,9 @@ int runEmulator(int argc, char** argv, std::string& candidate,
         platform::sendReport(reportChannel,
                              reportText(launchfile::LaunchWord::EndedAtOnce, words.reason));
     };
-    const platform::ProgramEnd end = platform::runWatched(
-        plan.program, plan.arguments, plan.workingFolder, {{"PELOX_TMP", candidate}}, watch);
+    const platform::ProgramEnd end =
+        platform::runWatched(plan.program, plan.arguments, plan.workingFolder,
+                             {{"PELOX_TMP", tempFolder->path()}}, watch);
     if (failedAtOnce)
         platform::waitUntilRead();
     return end.status();
@@ -93,12 +93,11 @@ int runEmulator(int argc, char** argv, std::string& candidate,
 
 // Says why nothing was run: on standard error, in the log, and to the window over the channel.
 void nothingRun(const std::string& why, const std::string& candidate,
-                std::optional<std::string>& tempFolder, int reportChannel) {
+                std::optional<platform::PrivateFolder>& tempFolder, int reportChannel) {
     platform::reportLine("vaskit", why);
     if (!tempFolder) { // failed before the folder was checked: a refused one stays unused
         try {
-            prepareTempFolder(candidate);
-            tempFolder = candidate;
+            tempFolder = prepareTempFolder(candidate);
         } catch (const Failure&) {
             // no private folder, no log: standard error and the channel still say why
         }
@@ -113,7 +112,7 @@ void nothingRun(const std::string& why, const std::string& candidate,
 int main(int argc, char** argv) {
     int reportChannel = platform::takeReportChannel();
     std::string candidate = platform::temporaryFolderText();
-    std::optional<std::string> tempFolder;
+    std::optional<platform::PrivateFolder> tempFolder;
     try {
         return runEmulator(argc, argv, candidate, tempFolder, reportChannel);
     } catch (const Error& error) {

@@ -13,10 +13,6 @@
 namespace pelox::vaskit {
 namespace {
 
-bool plainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && platform::lastComponent(name) == name;
-}
-
 #ifdef _WIN32
 constexpr std::array<std::string_view, 0> PackagedFolders{};
 #else
@@ -27,7 +23,7 @@ constexpr std::array<std::string_view, 2> PackagedFolders{"/usr/games", "/usr/lo
 
 std::string findEmulator(const std::string& command, const std::string& emuFolder) {
     // a command names a program; where it lives is the emulator folder's or PATH's to say
-    if (!plainName(command))
+    if (!platform::isPlainName(command))
         throw Failure("the emulator command " + command +
                       " is no plain program name: it must not name a folder");
     std::string refused;
@@ -60,7 +56,7 @@ std::string findEmulator(const std::string& command, const std::string& emuFolde
 }
 
 FoundRom findRom(const CommandFile& file, const std::string& romFolder) {
-    if (!plainName(file.romName))
+    if (!platform::isPlainName(file.romName))
         throw Failure("the ROM name " + file.romName + " is no plain name");
     if (!platform::isFolder(romFolder))
         throw Failure("the ROM folder " + romFolder + " does not exist");

@@ -1,8 +1,6 @@
 #include "vaskit/run_log.h"
 
-#include "platform/folders.h"
 #include "platform/platform_error.h"
-#include "platform/private_files.h"
 #include "vaskit/failure.h"
 
 #include <cstdio>
@@ -56,22 +54,22 @@ std::string now() {
 
 } // namespace
 
-void prepareTempFolder(const std::string& folder) {
+platform::PrivateFolder prepareTempFolder(const std::string& folder) {
     try {
-        platform::ensurePrivateFolder(folder);
+        return platform::PrivateFolder(folder);
     } catch (const platform::PlatformError& error) {
         throw Failure(error.what()); // the system's reason, as the launcher's own
     }
 }
 
-void appendLog(const std::string& folder, const std::string& text) {
+void appendLog(const platform::PrivateFolder& folder, const std::string& text) {
     std::string line = now() + ' ' + oneLine(text);
     if (line.size() > MaxLineLength) {
         line.resize(MaxLineLength);
         line += CutMark;
     }
     try {
-        platform::appendPrivateLine(platform::joinPath(folder, "vaskit.log"), line, RotateAt);
+        folder.appendLine("vaskit.log", line, RotateAt);
     } catch (const platform::PlatformError& error) {
         throw Failure(error.what()); // the system's reason, as the launcher's own
     }

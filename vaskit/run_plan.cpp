@@ -3,7 +3,6 @@
 #include "platform/folders.h"
 #include "platform/names.h"
 #include "platform/platform_error.h"
-#include "platform/private_files.h"
 #include "platform/process.h"
 #include "platform/texts.h"
 #include "vaskit/arguments.h"
@@ -52,7 +51,7 @@ std::string absoluteFolder(const CommandFile& file, const std::string& path,
 }
 
 RunPlan planRun(const CommandFile& file, const std::string& currentFolder,
-                const std::string& tempFolder) {
+                const platform::PrivateFolder* tempFolder) {
     const std::string emuFolder = absoluteFolder(file, file.emuFolder, currentFolder);
     const std::string romFolder = absoluteFolder(file, file.romFolder, currentFolder);
 
@@ -64,11 +63,10 @@ RunPlan planRun(const CommandFile& file, const std::string& currentFolder,
     const auto runDir = [&] {
         if (file.folderMode())
             throw Failure("%RUNDIR% stands for a ROM file, and this emulator takes a folder");
-        if (tempFolder.empty())
+        if (!tempFolder)
             throw Failure("%RUNDIR% needs the temporary folder, and there is none");
         try {
-            return platform::makeLinkFolder(tempFolder, "pelox-run-", runName, rom.path,
-                                            RunFolderAge);
+            return tempFolder->makeLinkFolder("pelox-run-", runName, rom.path, RunFolderAge);
         } catch (const platform::PlatformError& error) {
             throw Failure(error.what()); // the system's reason, as the launcher's own
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "launchfile/command_file.h"
+#include "platform/private_files.h"
 
 #include <string>
 #include <vector>
@@ -23,8 +24,8 @@ std::string absoluteFolder(const CommandFile& file, const std::string& path,
 
 // Resolves the emulator and the ROM, splits and fills the options and adds the ROM by command
 // mode. Throws Failure when any of it cannot be done.
-// %RUNDIR% makes its folder inside tempFolder, the user's own temporary folder.
+// %RUNDIR% makes its folder inside tempFolder, the user's own temporary folder (none: refused).
 RunPlan planRun(const CommandFile& file, const std::string& currentFolder,
-                const std::string& tempFolder = {});
+                const platform::PrivateFolder* tempFolder = nullptr);
 
 } // namespace pelox::vaskit

@@ -75,6 +75,7 @@ private:
     // loading an emulator
     void loadEmulator(bool resetFirst);
     void readModelFile();
+    void showModelFaults();
 
     // option pages
     void buildOptionPanel();
@@ -102,9 +103,12 @@ private:
 
     Steps reporting_{Steps::Mode::Report};
     Steps* active_ = nullptr;
-    bool modelOpened_ = false;       // no settings file is written for a model never opened
-    bool optionsReadInFull_ = false; // else the stored lines of the unread options are kept
-    std::string homeLine_;           // line 2 of pelox.ini as last read
+    bool modelOpened_ = false;             // no settings file is written for a model never opened
+    bool optionsReadInFull_ = false;       // else the stored lines of the unread options are kept
+    std::vector<std::string> modelFaults_; // of the model last read, as FILE:LINE: lines
+    // The faults each model was shown with in a box, by its file name.
+    std::map<std::string, std::vector<std::string>> shownFaults_;
+    std::string homeLine_; // line 2 of pelox.ini as last read
     // The folders as the settings file holds them: written in place of one that cannot be.
     textfiles::EmulatorSettings stored_;
     bool cleaningFolder_ = false;

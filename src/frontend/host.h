@@ -20,6 +20,9 @@ public:
     // left it. Waits for the answer; a host that cannot ask keeps the file.
     virtual ChangedFileAnswer askAboutChangedFile(const std::string& path) = 0;
 
+    // The same in a message box alone, for what standard error has been told already.
+    virtual void showUser(const std::string& message) = 0;
+
     // Reads the launcher's report channel without blocking the window, and tells the user what
     // it says unless the emulator runs; closes it at its end.
     virtual void watchLaunch(int reportChannel) = 0;

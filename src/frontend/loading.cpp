@@ -19,6 +19,7 @@ void FrontEnd::loadEmulator(bool resetFirst) {
 
     modelOpened_ = false;
     optionsReadInFull_ = false;
+    modelFaults_.clear();
     steps.run("read the model file", [&] { readModelFile(); });
     buildOptionPanel();
 
@@ -48,8 +49,9 @@ void FrontEnd::loadEmulator(bool resetFirst) {
 void FrontEnd::readModelFile() {
     const std::string path = platform::joinPath(controls_.File2.path(), state_.currentModelFile());
     const textfiles::ModelReadResult result = textfiles::readModelFile(path, state_);
-    warn(result.warnings);
-    steps().failed(result.failures);
+    // said at every read, start-up included; a switch shows them in a box as well
+    modelFaults_ = result.faultLines();
+    warn(modelFaults_);
     modelOpened_ = true;
     optionsReadInFull_ = result.optionsReadInFull;
     if (result.romPattern)

@@ -7,9 +7,22 @@
 namespace pelox::frontend {
 namespace {
 
+// Another model of the home whose name differs from this one's in case alone, as Rec.mdl beside
+// REC.mdl: then each keeps the settings file of its own exact name, never the other's.
+bool hasCaseTwin(const AppState& state) {
+    const std::string& model = state.currentModelFile();
+    for (int i = 1; i <= state.EmuCount; ++i) {
+        const std::string& other = state.ModelFile[static_cast<std::size_t>(i)];
+        if (other != model && platform::equalsNoCase(other, model))
+            return true;
+    }
+    return false;
+}
+
 // Worked out from the model name, which fails for one too short to cut, whatever the entry.
-bool isSettingsFileOf(const std::string& entry, const std::string& modelFile) {
-    return platform::equalsNoCase(entry, textfiles::settingsNameFor(modelFile));
+bool isSettingsFileOf(const std::string& entry, const AppState& state) {
+    const std::string name = textfiles::settingsNameFor(state.currentModelFile());
+    return hasCaseTwin(state) ? entry == name : platform::equalsNoCase(entry, name);
 }
 
 } // namespace
@@ -19,19 +32,20 @@ bool FrontEnd::findSettings() {
     bool found = false;
     for (int i = 0; i < home.listCount(); ++i) {
         steps().run("look at the home listing", [&] { home.setListIndex(i); });
-        if (steps().test("compare a settings file name", [&] {
-                return isSettingsFileOf(home.fileName(), state_.currentModelFile());
-            }))
+        if (steps().test("compare a settings file name",
+                         [&] { return isSettingsFileOf(home.fileName(), state_); }))
             found = true;
     }
     return found;
 }
 
 // The settings file as it is named in the home folder (ARCADE.PXC for arcade.mdl), so no second
-// file appears beside it where names differ in case.
+// file appears beside it where names differ in case; a model with a twin in case takes its own.
 std::string FrontEnd::settingsPath() const {
     const std::string home = controls_.File2.path();
     const std::string name = textfiles::settingsNameFor(state_.currentModelFile());
+    if (hasCaseTwin(state_))
+        return platform::joinPath(home, name);
     return platform::joinPath(home, platform::findNameNoCase(home, name).value_or(name));
 }
 

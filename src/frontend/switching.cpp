@@ -2,6 +2,11 @@
 #include "platform/names.h"
 
 namespace pelox::frontend {
+namespace {
+
+constexpr std::size_t ShownModelFaults = 5; // a box that still fits the screen
+
+} // namespace
 
 // Model files added to or removed from the home since the list was built are in it now. The
 // current emulator keeps its place by name; one that is gone leaves its place between its
@@ -39,6 +44,7 @@ void FrontEnd::nextEmulator() {
         Operation operation(*this, Steps::Mode::Report);
         controls_.Text1.setText(state_.currentModelFile());
         loadEmulator(true);
+        showModelFaults();
     });
 }
 
@@ -55,7 +61,30 @@ void FrontEnd::previousEmulator() {
         Operation operation(*this, Steps::Mode::Report);
         controls_.Text1.setText(state_.currentModelFile());
         loadEmulator(true);
+        showModelFaults();
     });
+}
+
+// The user stepped onto this model: its faults are shown in a box, once a run, or again when
+// the file has changed them since. Start-up shows none; standard error has them from every read.
+void FrontEnd::showModelFaults() {
+    if (modelFaults_.empty())
+        return;
+    const std::string name = state_.currentModelFile();
+    std::vector<std::string>& shown = shownFaults_[name];
+    if (shown == modelFaults_)
+        return;
+    shown = modelFaults_;
+    const std::size_t count = modelFaults_.size();
+    std::string message =
+        "The model file " + name + " has " +
+        (count == 1 ? std::string("a fault") : std::to_string(count) + " faults") + ":";
+    for (std::size_t i = 0; i < count && i < ShownModelFaults; ++i)
+        message += "\n" + modelFaults_[i];
+    if (count > ShownModelFaults)
+        message += "\nand " + std::to_string(count - ShownModelFaults) +
+                   " more, said on standard error and by pelox --check";
+    host_.showUser(message);
 }
 
 } // namespace pelox::frontend

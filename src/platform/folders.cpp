@@ -40,6 +40,10 @@ std::string lastComponent(std::string_view path) {
     return std::string(path.substr(cut));
 }
 
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && lastComponent(name) == name;
+}
+
 std::string folderOf(std::string_view path) {
     std::string folder(path.substr(0, path.size() - lastComponent(path).size()));
     const bool root = folder.size() == 1 || (folder.size() == 3 && folder[1] == ':');

@@ -17,6 +17,9 @@ std::string joinPath(std::string_view folder, std::string_view name);
 // The text after the last separator ("" for a root folder).
 std::string lastComponent(std::string_view path);
 
+// A name that names no folder: not empty, not "." or "..", no separator in it.
+bool isPlainName(std::string_view name);
+
 // The folder that holds path: path without its last component ("" for a bare name).
 std::string folderOf(std::string_view path);
 
@@ -36,6 +39,10 @@ std::string canonicalFolder(const std::string& path);
 
 std::string currentFolder();
 void changeFolder(const std::string& path); // throws PlatformError
+
+// Makes folder and every folder above it that is missing, each new one readable by the user
+// alone, as XDG asks of the folders it names. Throws PlatformError saying which step failed.
+void makeOwnFolders(const std::string& folder);
 
 // One directory scan each, sorted by name without regard to case. Hidden entries (names
 // starting with ".") are left out. Throw PlatformError when the folder cannot be read or its

@@ -69,6 +69,14 @@ void changeFolder(const std::string& path) {
         fail("cannot change to the folder", path);
 }
 
+void makeOwnFolders(const std::string& folder) {
+    for (const std::string& step : folderChain(folder))
+        if (mkdir(step.c_str(), 0700) != 0 && errno != EEXIST)
+            fail("cannot make the folder", step);
+    if (!isFolder(folder))
+        throw PlatformError("cannot make the folder " + folder + ": a file has its name");
+}
+
 // d_type answers for nearly every entry; only links and file systems without it need a stat.
 FolderEntry::Kind FolderEntry::lookUpKind() const {
     switch (native_->entry->d_type) {

@@ -88,6 +88,15 @@ void changeFolder(const std::string& path) {
     });
 }
 
+// The user's own folders under the profile are the user's alone already.
+void makeOwnFolders(const std::string& folder) {
+    std::error_code error;
+    fs::create_directories(fs::path(folder), error);
+    if (error || !isFolder(folder))
+        throw PlatformError("cannot make the folder " + folder + ": " +
+                            (error ? error.message() : "a file has its name"));
+}
+
 // One rule for links and junctions: an entry that is a reparse point counts as what it leads to,
 // as isFile and isFolder see it; one that leads nowhere is neither file nor folder.
 FolderEntry::Kind FolderEntry::lookUpKind() const {

@@ -7,13 +7,15 @@ namespace pelox::platform {
 // A lock on a folder, held by one holder at a time for as long as the object lives: one open of
 // the hidden file .pelox.lock in the folder, so two holders in one process see each other too.
 // The file stays behind when the lock goes; removing it would let a later holder lock a file the
-// next one no longer finds.
+// next one no longer finds. Where the system can, the folder itself is locked as well, so a
+// holder whose file was removed or replaced behind it is still seen.
 class HomeLock {
 public:
     static constexpr const char* FileName = ".pelox.lock";
 
-    // Never waits. Throws PlatformError when the folder cannot hold a lock (read-only, a file
-    // system without locks).
+    // Never waits. Throws PlatformError when the folder cannot hold a lock (read-only without a
+    // lock file, a file system without locks, a .pelox.lock that is a link, a FIFO or anything
+    // but a regular file of the home's).
     explicit HomeLock(const std::string& folder);
     ~HomeLock() { release(); }
     HomeLock(const HomeLock&) = delete;
@@ -29,6 +31,7 @@ private:
     void* handle_ = nullptr;
 #else
     int fd_ = -1;
+    int folderFd_ = -1;
 #endif
     bool held_ = false;
 };

@@ -10,17 +10,27 @@ namespace pelox::platform {
 
 HomeLock::HomeLock(const std::string& folder) {
     const std::string path = joinPath(folder, FileName);
-    // shared for reading and writing, so the second holder gets as far as asking for the lock
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    // Shared for reading and writing, so the second holder gets as far as asking for the lock;
+    // not for deletion, so the file cannot be removed or replaced behind its holder. A link is
+    // opened as itself and refused, never followed nor created through.
+    constexpr DWORD Share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    constexpr DWORD Flags = FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT;
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
+                                OPEN_ALWAYS, Flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
-        handle = CreateFileA(path.c_str(), GENERIC_READ,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        handle =
+            CreateFileA(path.c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING, Flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         throw PlatformError("cannot lock " + folder + ": " + windowsReason(GetLastError()));
     handle_ = handle;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+        GetFileType(handle) != FILE_TYPE_DISK) {
+        release();
+        throw PlatformError("cannot lock " + folder + ": " + FileName +
+                            " is not a regular file of the home's");
+    }
     OVERLAPPED whole{};
     if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
                     MAXDWORD, &whole)) {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -63,10 +64,15 @@ bool rootCovers(const std::string& root, const std::string& path);
 [[noreturn]] void refusePrivate(const std::string& what, const std::string& path,
                                 const std::string& why);
 
-// Removes the folders of prefix in parent that makeLinkFolder made more than maxAgeSeconds ago;
-// standInType is the type of the one entry it puts in each.
-void removeStaleLinkFolders(const std::string& parent, const std::string& prefix,
-                            long maxAgeSeconds, std::filesystem::file_type standInType);
+// private_files_<system>.cpp: lets go of what PrivateFolder holds.
+void closePrivateFolder(std::intptr_t native) noexcept;
+
+// Whether name is one that makeLinkFolder makes for prefix: the prefix and six letters or
+// digits. Anything else of a like name is the user's and stays.
+bool isLinkFolderName(std::string_view name, std::string_view prefix);
+
+// A fresh such name, its letters from the system's random source.
+std::string linkFolderName(const std::string& prefix);
 
 // --- safe write
 

@@ -5,59 +5,53 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <filesystem>
-#include <system_error>
+#include <random>
+#include <utility>
 
 namespace pelox::platform {
 namespace {
 
-// A folder makeLinkFolder made: the prefix and six letters or digits, a real folder holding
-// nothing but one stand-in of the type given. Anything else of a like name is the user's and
-// stays.
-bool madeByUs(const std::filesystem::directory_entry& entry, const std::string& prefix,
-              std::filesystem::file_type type, std::filesystem::path& standIn) {
-    std::error_code error;
-    const std::string name = entry.path().filename().string();
-    if (!name.starts_with(prefix) || name.size() != prefix.size() + 6 ||
-        !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                     [](unsigned char c) { return std::isalnum(c) != 0; }) ||
-        entry.symlink_status(error).type() != std::filesystem::file_type::directory)
-        return false;
-    int entries = 0;
-    for (std::filesystem::directory_iterator inside(entry.path(), error), end;
-         !error && inside != end; inside.increment(error)) {
-        if (++entries > 1 || inside->symlink_status(error).type() != type)
-            return false;
-        standIn = inside->path();
-    }
-    return !error && entries == 1;
-}
+constexpr std::size_t RandomPart = 6;
 
 } // namespace
+
+PrivateFolder::~PrivateFolder() {
+    if (native_ != -1)
+        closePrivateFolder(native_);
+}
+
+PrivateFolder::PrivateFolder(PrivateFolder&& other) noexcept
+    : path_(std::move(other.path_)), native_(std::exchange(other.native_, -1)) {}
+
+PrivateFolder& PrivateFolder::operator=(PrivateFolder&& other) noexcept {
+    if (this != &other) {
+        if (native_ != -1)
+            closePrivateFolder(native_);
+        path_ = std::move(other.path_);
+        native_ = std::exchange(other.native_, -1);
+    }
+    return *this;
+}
 
 void refusePrivate(const std::string& what, const std::string& path, const std::string& why) {
     throw PlatformError(what + " " + path + " " + why);
 }
 
-// Removes the stand-in alone (never what a link leads to), then the emptied folder.
-void removeStaleLinkFolders(const std::string& parent, const std::string& prefix,
-                            long maxAgeSeconds, std::filesystem::file_type standInType) {
-    orPlatformError("the old folders in " + parent + " cannot be looked at", [&] {
-        std::error_code error;
-        const auto now = std::filesystem::file_time_type::clock::now();
-        for (std::filesystem::directory_iterator entry(parent, error), end; !error && entry != end;
-             entry.increment(error)) {
-            std::filesystem::path standIn;
-            if (!madeByUs(*entry, prefix, standInType, standIn))
-                continue;
-            std::error_code ignored;
-            const auto written = entry->last_write_time(ignored);
-            if (!ignored && now - written > std::chrono::seconds(maxAgeSeconds) &&
-                std::filesystem::remove(standIn, ignored))
-                std::filesystem::remove(entry->path(), ignored);
-        }
-    });
+bool isLinkFolderName(std::string_view name, std::string_view prefix) {
+    return name.starts_with(prefix) && name.size() == prefix.size() + RandomPart &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+std::string linkFolderName(const std::string& prefix) {
+    static constexpr std::string_view Letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device source;
+    std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
+    std::string name = prefix;
+    for (std::size_t i = 0; i < RandomPart; ++i)
+        name += Letters[pick(source)];
+    return name;
 }
 
 } // namespace pelox::platform

@@ -2,105 +2,327 @@
 
 #include "platform/folders.h"
 #include "platform/internal.h"
+#include "platform/process.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <deque>
+#include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace pelox::platform {
+namespace {
 
-void ensurePrivateFolder(const std::string& folder) {
-    const std::string what = "the temporary folder";
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0) {
-        if (errno != ENOENT)
-            refusePrivate(what, folder, std::string("cannot be checked: ") + std::strerror(errno));
-        const std::string parent = folderOf(folder);
-        if (!parent.empty()) {
-            std::error_code error;
-            std::filesystem::create_directories(parent, error);
-            if (error)
-                refusePrivate(what, folder, "cannot be created: " + error.message());
-        }
-        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-            refusePrivate(what, folder, std::string("cannot be created: ") + std::strerror(errno));
-        // made by someone else in the meantime: it gets the same checks as any existing one
-        if (lstat(folder.c_str(), &info) != 0)
-            refusePrivate(what, folder, std::string("cannot be checked: ") + std::strerror(errno));
+// Far more than any real path takes, as the system's own limit on links in one lookup.
+constexpr int MostLinks = 40;
+
+const char* reason() {
+    return std::strerror(errno);
+}
+
+// A descriptor that is closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            close(fd_);
     }
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0)
+                close(fd_);
+            fd_ = other.release();
+        }
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+int openFolderAt(int parent, const char* name) {
+    return openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+}
+
+bool isOthers(uid_t owner) {
+    return owner != 0 && owner != geteuid();
+}
+
+// Whether others could change what the folder holds: its owner, or a write right of anyone but
+// its owner where the sticky bit does not keep each entry to whoever owns it.
+bool othersCanChange(const struct stat& folder) {
+    return isOthers(folder.st_uid) ||
+           ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (folder.st_mode & S_ISVTX) == 0);
+}
+
+std::vector<std::string> componentsOf(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+        start = end + 1;
+    }
+    return parts;
+}
+
+// Opens the folder that holds the last component of folder, component by component from the
+// root, each through the one above it. Every folder passed on the way, and every link followed
+// (its target read and walked in turn), must be beyond the reach of other users. A folder on
+// the way that is missing is made, readable by all and writable by its owner alone. Returns
+// the holding folder and sets last to the component still to open.
+Descriptor openHolder(const std::string& folder, std::string& last) {
+    const std::string what = "the temporary folder";
+    const auto refuse = [&](const std::string& why) { refusePrivate(what, folder, why); };
+    std::vector<std::string> parts =
+        componentsOf(isAbsolutePath(folder) ? folder : joinPath(currentFolder(), folder));
+    if (parts.empty() || parts.back() == "..")
+        refuse("is not a folder that can be made private");
+    last = parts.back();
+    parts.pop_back();
+    std::deque<std::string> pending(parts.begin(), parts.end());
+
+    // the folders from the root down; ".." goes back to the one above, as the system's lookup
+    std::vector<Descriptor> walked;
+    std::vector<std::string> names;
+    const auto fromRoot = [&] {
+        walked.clear();
+        names.clear();
+        walked.emplace_back(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+        names.emplace_back("/");
+        if (walked.back().get() < 0)
+            refuse(std::string("cannot be checked: / cannot be opened: ") + reason());
+    };
+    const auto check = [&](int fd, const std::string& name) {
+        struct stat info {};
+        if (fstat(fd, &info) != 0)
+            refuse("cannot be checked: " + name + ": " + reason());
+        if (isOthers(info.st_uid))
+            refuse("lies in " + name +
+                   ", which belongs to another user: the path the emulator is given could be "
+                   "swapped there");
+        if (othersCanChange(info))
+            refuse("lies in " + name +
+                   ", which other users can write and which has no sticky bit: the path the "
+                   "emulator is given could be swapped there");
+    };
+    fromRoot();
+    check(walked.back().get(), names.back());
+    int links = 0;
+    while (!pending.empty()) {
+        const std::string part = pending.front();
+        pending.pop_front();
+        if (part == "..") {
+            if (walked.size() > 1) {
+                walked.pop_back();
+                names.pop_back();
+            }
+            continue;
+        }
+        const int parent = walked.back().get();
+        const std::string path = joinPath(names.back(), part);
+        struct stat info {};
+        if (fstatat(parent, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                refuse("cannot be checked: " + path + ": " + reason());
+            if (mkdirat(parent, part.c_str(), 0755) != 0 && errno != EEXIST)
+                refuse("cannot be created: " + path + ": " + reason());
+            if (fstatat(parent, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+                refuse("cannot be checked: " + path + ": " + reason());
+        }
+        if (S_ISLNK(info.st_mode)) {
+            // the folder holding it is checked; in a sticky one its owner could still change it
+            if (isOthers(info.st_uid))
+                refuse("lies in the link " + path +
+                       ", which belongs to another user: the path the emulator is given could "
+                       "be swapped there");
+            if (++links > MostLinks)
+                refuse("cannot be checked: " + path + ": too many links");
+            std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
+            const ssize_t length = readlinkat(parent, part.c_str(), target.data(), target.size());
+            if (length < 0 || static_cast<std::size_t>(length) >= target.size())
+                refuse("cannot be checked: " + path + ": the link cannot be read");
+            target.resize(static_cast<std::size_t>(length));
+            const std::vector<std::string> inside = componentsOf(target);
+            pending.insert(pending.begin(), inside.begin(), inside.end());
+            if (target.starts_with('/')) {
+                fromRoot();
+                check(walked.back().get(), names.back());
+            }
+            continue;
+        }
+        if (!S_ISDIR(info.st_mode))
+            refuse("cannot be used: " + path + " is not a folder");
+        Descriptor next(openFolderAt(parent, part.c_str()));
+        if (next.get() < 0)
+            refuse("cannot be checked: " + path + ": " + reason());
+        check(next.get(), path);
+        walked.push_back(std::move(next));
+        names.push_back(path);
+    }
+    return std::move(walked.back());
+}
+
+// The folder's entries but "." and "..", read through a descriptor of its own.
+std::vector<std::string> entriesOf(int folder) {
+    std::vector<std::string> names;
+    const int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0)
+        return names;
+    DIR* listing = fdopendir(own);
+    if (!listing) {
+        close(own);
+        return names;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(listing);
+    return names;
+}
+
+// Removes the stand-in alone (never what a link leads to), then the emptied folder; anything
+// of a like name that the launcher did not make is the user's and stays.
+void removeStaleLinkFolders(int parent, const std::string& prefix, long maxAgeSeconds) {
+    const auto now = std::chrono::system_clock::now();
+    for (const std::string& name : entriesOf(parent)) {
+        if (!isLinkFolderName(name, prefix))
+            continue;
+        const Descriptor folder(openFolderAt(parent, name.c_str()));
+        struct stat info {};
+        if (folder.get() < 0 || fstat(folder.get(), &info) != 0 || info.st_uid != geteuid())
+            continue;
+        const auto written = std::chrono::system_clock::from_time_t(info.st_mtime);
+        if (now - written <= std::chrono::seconds(maxAgeSeconds))
+            continue;
+        const std::vector<std::string> inside = entriesOf(folder.get());
+        struct stat standIn {};
+        if (inside.size() != 1 ||
+            fstatat(folder.get(), inside[0].c_str(), &standIn, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(standIn.st_mode))
+            continue;
+        if (unlinkat(folder.get(), inside[0].c_str(), 0) == 0)
+            unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+} // namespace
+
+PrivateFolder::PrivateFolder(const std::string& folder) : path_(folder) {
+    const std::string what = "the temporary folder";
+    std::string name;
+    const Descriptor parent = openHolder(folder, name);
+    if (mkdirat(parent.get(), name.c_str(), 0700) != 0 && errno != EEXIST)
+        refusePrivate(what, folder, std::string("cannot be created: ") + reason());
+    // made by someone else in the meantime: it gets the same checks as any existing one
+    struct stat info {};
+    if (fstatat(parent.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        refusePrivate(what, folder, std::string("cannot be checked: ") + reason());
     if (S_ISLNK(info.st_mode))
         refusePrivate(what, folder, "is a link, not a folder");
+    if (!S_ISDIR(info.st_mode))
+        refusePrivate(what, folder, "is not a folder");
+    Descriptor opened(openFolderAt(parent.get(), name.c_str()));
+    // what counts is what was opened, whatever the name holds by now
+    if (opened.get() < 0 || fstat(opened.get(), &info) != 0)
+        refusePrivate(what, folder, std::string("cannot be checked: ") + reason());
     if (!S_ISDIR(info.st_mode))
         refusePrivate(what, folder, "is not a folder");
     if (info.st_uid != geteuid())
         refusePrivate(what, folder, "belongs to another user");
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         refusePrivate(what, folder, "can be written by other users");
+    native_ = opened.release();
 }
 
-void appendPrivateLine(const std::string& path, std::string_view line, std::size_t rotateAt) {
+void closePrivateFolder(std::intptr_t native) noexcept {
+    close(static_cast<int>(native));
+}
+
+void PrivateFolder::appendLine(const std::string& name, std::string_view line,
+                               std::size_t rotateAt) const {
+    const int folder = static_cast<int>(native_);
+    const std::string path = joinPath(path_, name);
     const auto openLog = [&] {
-        const int fd = open(
-            path.c_str(),
-            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd < 0)
-            refusePrivate("the log", path,
-                          std::string("cannot be opened: ") + std::strerror(errno));
+        Descriptor fd(openat(
+            folder, name.c_str(),
+            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
+        if (fd.get() < 0)
+            refusePrivate("the log", path, std::string("cannot be opened: ") + reason());
         struct stat info {};
-        const bool checked = fstat(fd, &info) == 0;
-        if (!checked || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
-            close(fd);
+        const bool checked = fstat(fd.get(), &info) == 0;
+        if (!checked || !S_ISREG(info.st_mode) || info.st_uid != geteuid())
             refusePrivate("the log", path,
                           checked ? "is not a regular file of the user's" : "cannot be checked");
-        }
-        return std::pair{fd, static_cast<std::size_t>(info.st_size)};
+        return std::pair{std::move(fd), static_cast<std::size_t>(info.st_size)};
     };
     auto [fd, size] = openLog();
     if (size > rotateAt) {
-        close(fd);
-        const std::string old = path + ".1";
-        if (rename(path.c_str(), old.c_str()) != 0)
-            refusePrivate("the log", path,
-                          std::string("cannot be rotated: ") + std::strerror(errno));
+        fd = Descriptor();
+        const std::string old = name + ".1";
+        if (renameat(folder, name.c_str(), folder, old.c_str()) != 0)
+            refusePrivate("the log", path, std::string("cannot be rotated: ") + reason());
         fd = openLog().first;
     }
     std::string text(line);
     text += '\n';
     std::size_t written = 0;
     while (written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        const ssize_t n = write(fd.get(), text.data() + written, text.size() - written);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            const std::string why = n < 0 ? std::strerror(errno) : "nothing written";
-            close(fd);
-            refusePrivate("the log", path, "cannot be written: " + why);
-        }
+        if (n <= 0)
+            refusePrivate("the log", path,
+                          std::string("cannot be written: ") +
+                              (n < 0 ? reason() : "nothing written"));
         written += static_cast<std::size_t>(n);
     }
-    if (close(fd) != 0)
-        refusePrivate("the log", path, std::string("cannot be written: ") + std::strerror(errno));
+    if (close(fd.release()) != 0)
+        refusePrivate("the log", path, std::string("cannot be written: ") + reason());
 }
 
-std::string makeLinkFolder(const std::string& parent, const std::string& prefix,
-                           const std::string& linkName, const std::string& target,
-                           long maxAgeSeconds) {
-    removeStaleLinkFolders(parent, prefix, maxAgeSeconds, std::filesystem::file_type::symlink);
-    std::string pattern = joinPath(parent, prefix + "XXXXXX");
-    if (!mkdtemp(pattern.data()))
-        refusePrivate("a folder in", parent,
-                      std::string("cannot be made: ") + std::strerror(errno));
-    const std::string link = joinPath(pattern, linkName);
-    if (symlink(target.c_str(), link.c_str()) != 0) {
-        const int error = errno;
-        rmdir(pattern.c_str());
-        refusePrivate("the link", link, std::string("cannot be made: ") + std::strerror(error));
+std::string PrivateFolder::makeLinkFolder(const std::string& prefix, const std::string& linkName,
+                                          const std::string& target, long maxAgeSeconds) const {
+    const int parent = static_cast<int>(native_);
+    removeStaleLinkFolders(parent, prefix, maxAgeSeconds);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = linkFolderName(prefix);
+        const std::string made = joinPath(path_, name);
+        if (mkdirat(parent, name.c_str(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            refusePrivate("a folder in", path_, std::string("cannot be made: ") + reason());
+        }
+        const Descriptor folder(openFolderAt(parent, name.c_str()));
+        if (folder.get() < 0 || symlinkat(target.c_str(), folder.get(), linkName.c_str()) != 0) {
+            const std::string why = reason();
+            unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+            refusePrivate("the link", joinPath(made, linkName), "cannot be made: " + why);
+        }
+        return made;
     }
-    return pattern;
+    refusePrivate("a folder in", path_, "cannot be made: every name tried is taken");
 }
 
 } // namespace pelox::platform

@@ -57,4 +57,9 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
                       const std::vector<std::pair<std::string, std::string>>& environment,
                       const RunWatch& watch);
 
+// Runs program with arguments, no shell, sharing the standard streams, and waits for it to end.
+// Returns its exit status (128 + the signal that ended it). Throws PlatformError when it cannot
+// be started.
+int runAndWait(const std::string& program, const std::vector<std::string>& arguments);
+
 } // namespace pelox::platform

@@ -361,7 +361,7 @@ struct Relay {
     OutputStream stream;
     bool broken = false; // this process's own output is gone: what comes is read and dropped
 
-    Relay(int from, int to, OutputStream stream) : from(from), to(to), stream(stream) {}
+    Relay(int source, int target, OutputStream kind) : from(source), to(target), stream(kind) {}
     ~Relay() { close(); }
     Relay(const Relay&) = delete;
     Relay& operator=(const Relay&) = delete;
@@ -524,6 +524,21 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
         }
     }
     return *end;
+}
+
+int runAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const std::vector<char*> argv = argumentVector(words);
+    pid_t child = 0;
+    const int error = posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (error != 0)
+        throw PlatformError("cannot run " + program + ": " + std::strerror(error));
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            throw PlatformError("cannot wait for " + program + ": " + std::strerror(errno));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 } // namespace pelox::platform

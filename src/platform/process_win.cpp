@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <process.h>
 #include <windows.h>
 
 namespace pelox::platform {
@@ -291,6 +294,17 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
         }
     }
     return *end;
+}
+
+int runAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> quoted{quoteArgument(program)};
+    for (const std::string& argument : arguments)
+        quoted.push_back(quoteArgument(argument));
+    const std::vector<char*> argv = argumentVector(quoted);
+    const intptr_t status = _spawnv(_P_WAIT, program.c_str(), argv.data());
+    if (status == -1)
+        throw PlatformError("cannot run " + program + ": " + std::strerror(errno));
+    return static_cast<int>(status);
 }
 
 } // namespace pelox::platform

@@ -71,6 +71,19 @@ void FieldReader::openText(std::string content) {
     content_ = std::move(content);
     position_ = 0;
     open_ = true;
+    line_ = 1;
+    place_ = {};
+}
+
+// CR LF counts as one line end, as the reader consumes it.
+int FieldReader::lineEndsIn(std::size_t from, std::size_t to) const {
+    int ends = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        if (content_[i] == '\n' ||
+            (content_[i] == '\r' && (i + 1 >= content_.size() || content_[i + 1] != '\n')))
+            ++ends;
+    }
+    return ends;
 }
 
 std::string FieldReader::readText() {
@@ -78,12 +91,20 @@ std::string FieldReader::readText() {
         throw FileError(open_ ? "read past the end of the file" : "no file is open");
     while (position_ < content_.size() && content_[position_] == ' ')
         ++position_;
+    const bool afterComma = place_.beforeComma; // a comma does not end the line
+    place_ = {};
+    place_.line = line_;
+    place_.afterComma = afterComma;
 
     std::string field;
     if (position_ < content_.size() && content_[position_] == '"') {
         const std::size_t close = content_.find('"', position_ + 1);
         const std::size_t end = close == std::string::npos ? content_.size() : close;
         field = content_.substr(position_ + 1, end - position_ - 1);
+        const int ends = lineEndsIn(position_ + 1, end);
+        place_.quoteToEnd = close == std::string::npos;
+        place_.openQuote = place_.quoteToEnd || ends > 0;
+        line_ += ends;
         position_ = close == std::string::npos ? content_.size() : close + 1;
         while (position_ < content_.size() && content_[position_] != ',' &&
                !isLineEnd(content_[position_]))
@@ -96,11 +117,17 @@ std::string FieldReader::readText() {
         field = content_.substr(start, position_ - start);
     }
 
+    place_.endLine = line_;
+
     // consume the comma or the line end (CR LF counts as one)
     if (position_ < content_.size()) {
         const char closing = content_[position_++];
         if (closing == '\r' && position_ < content_.size() && content_[position_] == '\n')
             ++position_;
+        if (closing == ',')
+            place_.beforeComma = true;
+        else
+            ++line_;
     }
     return field;
 }
@@ -123,6 +150,8 @@ void FieldReader::close() {
     content_.clear();
     position_ = 0;
     open_ = false;
+    line_ = 1;
+    place_ = {};
 }
 
 } // namespace pelox::textfiles

@@ -27,6 +27,16 @@ std::optional<long long> parseWholeNumber(std::string_view text);
 // read.
 std::string readTextFile(const std::string& path);
 
+// Where the last field read stood in its file, for what is said about it.
+struct FieldPlace {
+    int line = 0;             // the line it starts on, from 1
+    int endLine = 0;          // the line it ends on: later only when a quote ran past its line
+    bool afterComma = false;  // a comma on its line came before it
+    bool beforeComma = false; // a comma ended it
+    bool openQuote = false;   // a quote opened it and did not close on its line
+    bool quoteToEnd = false;  // nor anywhere: the field runs to the end of the file
+};
+
 // Reads the fields of a text file: leading spaces skipped, a quoted run kept whole, a comma or
 // any line end (CR LF, CR, LF) closing the field.
 class FieldReader {
@@ -42,12 +52,18 @@ public:
     bool atEnd() const { return position_ >= content_.size(); }
     // What is left to read, as it stands.
     std::string_view rest() const { return std::string_view(content_).substr(position_); }
+    // The last field read; nothing read yet gives line 0.
+    const FieldPlace& place() const { return place_; }
     void close();
 
 private:
+    int lineEndsIn(std::size_t from, std::size_t to) const;
+
     std::string content_;
     std::size_t position_ = 0;
     bool open_ = false;
+    int line_ = 1; // the line of position_
+    FieldPlace place_;
 };
 
 } // namespace pelox::textfiles

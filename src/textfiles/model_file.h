@@ -10,7 +10,17 @@ namespace pelox::textfiles {
 
 inline constexpr const char* ModelExtension = ".mdl";
 
+// A mistake in a model file, at the line it is on: what is wrong and what to write instead.
+struct ModelFault {
+    int line = 0; // from 1
+    std::string wrong;
+    std::string instead;
+
+    bool operator==(const ModelFault&) const = default;
+};
+
 struct ModelReadResult {
+    std::string file; // the name the file is read under, for the fault lines
     // The ROM list pattern built by the "-emulator command" section ("*.ROM;*.BIN", or "*.niljun"
     // in folder mode); nothing when the file has no such section or it came before any extension.
     std::optional<std::string> romPattern;
@@ -21,15 +31,19 @@ struct ModelReadResult {
     // was no number): the options read are good, those after them are unknown. A settings file
     // can then be written for the options read, keeping its lines for the others.
     bool optionsReadInFull = true;
-    std::vector<std::string> warnings; // limits the file breaks; what did not fit was dropped
-    std::vector<std::string> failures; // steps that failed and were skipped
+    // Every fault found, in line order: limits the file breaks (what did not fit was dropped),
+    // reads that failed, and mistakes the reading itself passes over.
+    std::vector<ModelFault> faults;
+
+    // The faults as compilers say theirs: "FILE:LINE: what is wrong; what to write instead".
+    std::vector<std::string> faultLines() const;
 };
 
 // Reads a model definition file into model. Fields beyond the limits are read and dropped; counts
 // never exceed what was read. Throws FileError when the file cannot be opened.
 ModelReadResult readModelFile(const std::string& path, EmulatorModel& model);
 
-// The same for a model held in memory; name is used in the messages.
+// The same for a model held in memory; name is the file named in the fault lines.
 ModelReadResult readModelText(std::string content, const std::string& name, EmulatorModel& model);
 
 } // namespace pelox::textfiles

@@ -70,6 +70,10 @@ void Pelox::run(std::string_view what, void (frontend::FrontEnd::*operation)()) 
 
 void Pelox::tellUser(const std::string& message) {
     reportLine(message);
+    showUser(message);
+}
+
+void Pelox::showUser(const std::string& message) {
     if (leaving_)
         return;
     guarded("show a message", [&] {

@@ -36,6 +36,7 @@ public:
 
     void tellUser(const std::string& message) override;
     ChangedFileAnswer askAboutChangedFile(const std::string& path) override;
+    void showUser(const std::string& message) override;
     void watchLaunch(int reportChannel) override;
     void endProgram() override;
 

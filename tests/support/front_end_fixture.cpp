@@ -23,8 +23,8 @@ std::string modelText(const std::vector<std::string>& extensions, const std::str
             continue;
         }
         text += "-list-\r\ntitle\r\nnote\r\n" + std::to_string(option.choices.size()) + "\r\n";
-        for (const auto& [name, command] : option.choices)
-            text += name + "\r\n" + command + "\r\n";
+        for (const auto& [name, switchText] : option.choices)
+            text += name + "\r\n" + switchText + "\r\n";
     }
     return text;
 }

@@ -49,6 +49,7 @@ public:
             whileAsked(path);
         return answer;
     }
+    void showUser(const std::string& message) override { shown.push_back(message); }
     void watchLaunch(int reportChannel) override { channels.push_back(reportChannel); }
     void endProgram() override { ++ended; }
 
@@ -56,7 +57,8 @@ public:
     std::vector<std::string> asked; // the files asked about, by path
     ChangedFileAnswer answer = ChangedFileAnswer::SaveOver;
     std::function<void(const std::string&)> whileAsked;
-    std::vector<int> channels; // the launches' report channels, closed at the end
+    std::vector<std::string> shown; // in a box alone
+    std::vector<int> channels;      // the launches' report channels, closed at the end
     int ended = 0;
 };
 

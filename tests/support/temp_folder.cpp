@@ -1,12 +1,14 @@
 #include "support/temp_folder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -50,7 +52,14 @@ TempFolder::~TempFolder() {
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
     }
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
-    fs::remove_all(path_, error);
+    // On Windows a program that a test started holds its file and its current folder until it
+    // has ended, a moment after the test saw its work done: the removal waits for that.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::remove_all(path_, error);
+        if (!error || !fs::exists(path_, error))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 std::string TempFolder::operator/(std::string_view name) const {

@@ -1,0 +1,140 @@
+#include "start/start_folder.h"
+
+#include "platform/folders.h"
+#include "platform/names.h"
+#include "platform/platform_error.h"
+#include "platform/process.h"
+#include "start/start_error.h"
+#include "textfiles/file_error.h"
+#include "textfiles/home_file.h"
+#include "textfiles/model_file.h"
+
+#include <cstdlib>
+
+namespace pelox::start {
+namespace {
+
+constexpr const char* MineFolder = "mine";
+
+std::optional<std::string> variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+bool isAbsolute(const std::optional<std::string>& path) {
+    return path && platform::isAbsolutePath(*path);
+}
+
+// Whether the pelox.ini of folder names another folder as home; a relative name is taken from
+// folder, as start-up takes it. A line naming no folder leaves start-up where it is.
+bool namesAnotherHome(const std::string& folder, const std::string& homeFile) {
+    const textfiles::HomeFileFields fields = textfiles::readHomeFile(homeFile);
+    if (!fields.homeLine)
+        return false;
+    std::string named = textfiles::homeFolderOf(*fields.homeLine);
+    if (!named.empty() && !platform::isAbsolutePath(named))
+        named = platform::joinPath(folder, named);
+    return platform::isFolder(named) &&
+           platform::canonicalFolder(named) != platform::canonicalFolder(folder);
+}
+
+} // namespace
+
+std::optional<Installation> installationOf(const std::string& programFolder) {
+    Installation installation{platform::joinPath(programFolder, ExamplesFromProgram),
+                              platform::joinPath(programFolder, HelpersFromProgram)};
+    if (!platform::isFolder(installation.examples))
+        return std::nullopt;
+    return installation;
+}
+
+bool isPeloxHome(const std::string& folder) {
+    try {
+        const platform::FolderListing listing = platform::listFolder(
+            folder, platform::Pattern(std::string("*") + textfiles::ModelExtension));
+        if (!listing.files.empty())
+            return true;
+        for (const std::string& subfolder : listing.subfolders)
+            if (platform::equalsNoCase(subfolder, MineFolder))
+                return true;
+        const std::optional<std::string> homeFile =
+            platform::findNameNoCase(folder, textfiles::HomeFileName);
+        return homeFile && namesAnotherHome(folder, platform::joinPath(folder, *homeFile));
+    } catch (const Error&) {
+        // a folder that cannot be read holds nothing Pelox could use: the user's own home serves
+        return false;
+    }
+}
+
+Environment Environment::current() {
+    return {variable("XDG_DATA_HOME"), variable("HOME")};
+}
+
+std::string usersOwnHome(const Environment& environment) {
+    if (isAbsolute(environment.xdgDataHome))
+        return platform::joinPath(*environment.xdgDataHome, "pelox");
+    if (isAbsolute(environment.home))
+        return platform::joinPath(platform::joinPath(*environment.home, ".local/share"), "pelox");
+    throw StartError("no home folder of yours to make Pelox's in: neither XDG_DATA_HOME nor HOME "
+                     "names an absolute folder");
+}
+
+StartFolder chooseStartFolder(const std::optional<std::string>& named,
+                              const std::string& currentFolder,
+                              const std::optional<Installation>& installation,
+                              const Environment& environment) {
+    if (named)
+        return {StartFolder::Kind::Named, *named};
+    if (!installation || isPeloxHome(currentFolder))
+        return {StartFolder::Kind::Current, currentFolder};
+    return {StartFolder::Kind::UsersOwn, usersOwnHome(environment)};
+}
+
+bool isSeeded(const std::string& folder) {
+    if (!platform::isFolder(folder))
+        return false;
+    try {
+        const std::optional<std::string> homeFile =
+            platform::findNameNoCase(folder, textfiles::HomeFileName);
+        return homeFile && platform::isFile(platform::joinPath(folder, *homeFile));
+    } catch (const platform::PlatformError&) {
+        return false; // the seed is run, and says what is wrong with the folder
+    }
+}
+
+void seedUsersHome(const std::string& folder, const Installation& installation) {
+    const std::string script = platform::joinPath(installation.helpers, SeedScriptName);
+    int status = 0;
+    try {
+        platform::makeOwnFolders(folder);
+        status = platform::runAndWait(script, {folder, installation.examples});
+    } catch (const platform::PlatformError& error) {
+        throw StartError("cannot make your Pelox home " + folder + ": " + error.what());
+    }
+    if (status != 0)
+        throw StartError("cannot make your Pelox home " + folder + ": " + SeedScriptName +
+                         " ended with status " + std::to_string(status));
+    if (!isSeeded(folder))
+        throw StartError("cannot make your Pelox home " + folder + ": the seed wrote no " +
+                         textfiles::HomeFileName);
+}
+
+void enterStartFolder(const std::string& folder) {
+    if (platform::isFile(folder))
+        throw StartError(folder + " is a file, not a folder");
+    if (!platform::isFolder(folder))
+        throw StartError("no such folder " + folder);
+    try {
+        platform::listFiles(folder, platform::Pattern("*"));
+    } catch (const platform::PlatformError& error) {
+        throw StartError(error.what());
+    }
+    try {
+        platform::changeFolder(folder);
+    } catch (const platform::PlatformError&) {
+        // a folder that can be read: what is missing is the right to enter it
+        throw StartError("cannot enter the folder " + folder + ": permission denied");
+    }
+}
+
+} // namespace pelox::start
