@@ -1,5 +1,7 @@
 // The window as a screen reader and a keyboard user meet it: names, roles and relations read
 // through Qt's accessibility interface, Tab, Enter and Escape, and the focus mark.
+#include "platform/texts.h"
+#include "support/cannot_run.h"
 #include "support/front_end_fixture.h"
 #include "support/temp_folder.h"
 #include "support/widget_input.h"
@@ -41,7 +43,8 @@ protected:
         home.write("pelox.ini", crlf({"h", "homedir= " + home.path(), " 1 "}));
         home.makeFolder("alpha");
         home.write("game.rom", "x");
-        home.write("vaskit", "not a program"); // GO gets as far as its message box
+        home.write(platform::launcherFileName(),
+                   "not a program"); // GO gets as far as its message box
         inFolder_.emplace(home.path());
         window_ = std::make_unique<Pelox>();
         window_->load();
@@ -262,7 +265,7 @@ TEST_F(AccessibilityTest, EnterAndKeypadEnterActAlike) {
         testing::internal::GetCapturedStderr();
         QMessageBox* box = shownMessage();
         ASSERT_NE(box, nullptr);
-        EXPECT_NE(test::shownText(*box).find("not an executable"), std::string::npos);
+        EXPECT_NE(test::shownText(*box).find(test::CannotRun), std::string::npos);
         delete box;
 
         // a button, the main Enter key too

@@ -305,8 +305,12 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(readModelFile((ExamplesFolder / "DOSBox.mdl").string(), *model_).readInFull);
-        // A stand-in program, so the plan needs no DOSBox installed.
+        // A stand-in program, so the plan needs no DOSBox installed; Windows finds it by PATHEXT.
+#ifdef _WIN32
+        const std::string program = emulators_.write("DOSBox.exe", "");
+#else
         const std::string program = emulators_.write("dosbox", "#!/bin/sh\n");
+#endif
         std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     }
 

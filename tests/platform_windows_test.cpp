@@ -16,6 +16,7 @@
 
 #include <aclapi.h>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -303,12 +304,13 @@ TEST(WindowsHomeLock, TheFileStaysWhileHeldAndALinkIsRefused) {
 // How runWatched hands the arguments over is tested through vaskit (vaskit_windows_test).
 TEST(WindowsRunWatched, SaysWhyItCouldNotRun) {
     TempFolder folder;
-    const auto why = [](const std::string& program, const std::string& where) {
+    const auto why = [](const std::string& program, const std::string& where,
+                        const std::vector<std::string>& arguments = {}) {
         bool started = false;
         try {
             RunWatch watch;
             watch.started = [&] { started = true; };
-            runWatched(program, {}, where, {}, watch);
+            runWatched(program, arguments, where, {}, watch);
         } catch (const PlatformError& error) {
             EXPECT_FALSE(started);
             return std::string(error.what());
@@ -317,6 +319,26 @@ TEST(WindowsRunWatched, SaysWhyItCouldNotRun) {
     };
     EXPECT_TRUE(why(folder / "missing.exe", folder.path()).starts_with("cannot run"));
     EXPECT_TRUE(why(RECORD_ARGS_PATH, folder / "gone").starts_with("cannot change to the folder"));
+    const std::string batch = folder.write("run.bat", "@exit 0\r\n");
+    EXPECT_EQ(why(batch, folder.path(), {"ok", "%PATH%"}),
+              "cannot run " + batch +
+                  ": the argument \"%PATH%\" holds a %, which cmd.exe would expand");
+    EXPECT_EQ(why(folder.write("100%.cmd", ""), folder.path()),
+              "cannot run " + folder / "100%.cmd" +
+                  ": the batch file's path holds a %, which cmd.exe would expand");
+}
+
+// The names come from the process's own PATHEXT, whatever its case.
+TEST(WindowsProgramNames, FollowThePathextOfTheEnvironment) {
+    const char* was = std::getenv("PATHEXT");
+    const std::string saved = was ? was : "";
+    _putenv_s("PATHEXT", ".vbs;.Cmd;.js;.exe");
+    EXPECT_EQ(programNames("record"), (std::vector<std::string>{"record.Cmd", "record.exe"}));
+    EXPECT_EQ(programNames("record.BAT"), std::vector<std::string>{"record.BAT"});
+    _putenv_s("PATHEXT", ""); // removes it
+    EXPECT_EQ(programNames("dosbox"),
+              (std::vector<std::string>{"dosbox.COM", "dosbox.EXE", "dosbox.BAT", "dosbox.CMD"}));
+    _putenv_s("PATHEXT", saved.c_str());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/temp_folder.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ namespace pelox::test {
 namespace {
 
 using Args = std::vector<std::string>;
+using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // The drive-letter form of a folder; under Wine the root of the host is a drive too.
 std::string withDrive(const std::string& path) {
@@ -30,17 +32,38 @@ protected:
         root.makeFolder("my roms\\Game Folder");
     }
 
-    // Writes pelox.cmd and runs the launcher in the home folder; the emulator's record.
-    Record run(int mode, const std::string& romName, const std::string& options = "") {
-        const std::string record = emu + "\\runemu.exe.record";
+    // Writes pelox.cmd and runs the launcher in the home folder.
+    ProgramRun launch(int mode, const std::string& command, const std::string& romName,
+                      const std::string& options = "", const Environment& environment = {},
+                      const std::string& emuFolder = "") {
+        root.write("home\\pelox.cmd", crlf({" " + std::to_string(mode) + " ", home, tmp, command,
+                                            emuFolder.empty() ? emu : emuFolder, romName, roms,
+                                            options, " 1 ", "ROM", "nil"}));
+        return runProgram(VASKIT_PATH, {}, home, environment);
+    }
+
+    // Runs the launcher as launch does; the record the emulator wrote at record.
+    Record recorded(const std::string& record, int mode, const std::string& command,
+                    const std::string& romName, const std::string& options = "",
+                    const Environment& environment = {}) {
         std::filesystem::remove(record);
-        root.write("home\\pelox.cmd",
-                   crlf({" " + std::to_string(mode) + " ", home, tmp, "RUNEMU.EXE", emu, romName,
-                         roms, options, " 1 ", "ROM", "nil"}));
-        const ProgramRun ran = runProgram(VASKIT_PATH, {}, home);
+        const ProgramRun ran = launch(mode, command, romName, options, environment);
         EXPECT_EQ(ran.status, 0) << ran.output;
         EXPECT_TRUE(exists(record)) << ran.output;
         return exists(record) ? readRecord(record) : Record{};
+    }
+
+    Record run(int mode, const std::string& romName, const std::string& options = "") {
+        return recorded(emu + "\\runemu.exe.record", mode, "RUNEMU.EXE", romName, options);
+    }
+
+    // A batch file in folder that hands its arguments to a recording program beside it, whose
+    // record is returned.
+    std::string batchEmulator(const std::string& folder, const std::string& name) {
+        const std::string recorder = folder + "\\" + name + "-rec.exe";
+        copyProgram(RECORD_ARGS_PATH, recorder);
+        std::ofstream(folder + "\\" + name, std::ios::binary) << "@\"" << recorder << "\" %*\r\n";
+        return recorder + ".record";
     }
 
     TempFolder root;
@@ -133,6 +156,114 @@ TEST_F(VaskitWindows, TellsAnEmulatorThatFailsAtOnceAndEndsWithItsStatus) {
         ASSERT_NE(logged, std::string::npos) << log;
         EXPECT_GT(logged, log.rfind("running")) << log;
     }
+}
+
+// cmd.exe parses a batch file's command line: no ROM name or option may reach it as its own, and
+// none may run a program of its choosing.
+TEST_F(VaskitWindows, ABatchFileEmulatorGetsEveryNameWholeOrRefusesItSayingWhy) {
+    const std::string record = batchEmulator(emu, "runemu.bat");
+    // a cmd.exe or a pwn.bat wherever a search could find one: the home, the emulator and ROM
+    // folders
+    for (const std::string& folder : {home, emu, roms}) {
+        copyProgram(RECORD_ARGS_PATH, folder + "\\cmd.exe");
+        std::ofstream(folder + "\\pwn.bat", std::ios::binary) << "@echo pwned> \"" << root / "pwned"
+                                                              << "\"\r\n";
+    }
+    const Args whole = {"Game&pwn&.rom",    "a&b.rom",     "^^caret^.rom",
+                        "(paren) [x].rom",  "bang!x!.rom", "semi;co,eq=.rom",
+                        "it's {x} `y`.rom", "@at.rom",     "two  blanks.rom"};
+    for (const std::string& name : whole) {
+        SCOPED_TRACE(name);
+        root.write("my roms\\" + name, "");
+        EXPECT_EQ(recorded(record, 0, "RUNEMU.BAT", name).arguments, Args{roms + "\\" + name});
+        const Record byName = recorded(record, 1, "runemu.bat", name);
+        EXPECT_EQ(byName.arguments, Args{name});
+        EXPECT_TRUE(platform::equalsNoCase(byName.workingFolder, roms)) << byName.workingFolder;
+    }
+    // what no file name holds comes in the options
+    EXPECT_EQ(
+        recorded(record, 0, "RUNEMU.BAT", "a&b.rom",
+                 R"("a""b" a|b <in> "end\" "mid\""x" "" "two words" ^ -x %ROMNAME%)")
+            .arguments,
+        (Args{"a\"b", "a|b", "<in>", "end\\", "mid\\\"x", "", "two words", "^", "-x", "a&b.rom"}));
+    for (const std::string& folder : {home, emu, roms})
+        EXPECT_FALSE(exists(folder + "\\cmd.exe.record")) << folder;
+    EXPECT_FALSE(exists(root / "pwned"));
+
+    struct Refused {
+        std::string romName, options, emuFolder, reason;
+    };
+    const std::string percent = withDrive(root.makeFolder("emu 100%"));
+    batchEmulator(percent, "runemu.bat");
+    const Refused refused[] = {
+        {"%USERNAME%.rom", "", emu,
+         "the argument \"" + roms + "\\%USERNAME%.rom\" holds a %, which cmd.exe would expand"},
+        {"100%.rom", "", emu,
+         "the argument \"" + roms + "\\100%.rom\" holds a %, which cmd.exe would expand"},
+        {"a&b.rom", "-x %PATH%", emu,
+         "the argument \"%PATH%\" holds a %, which cmd.exe would expand"},
+        {"a&b.rom", "", percent, "the batch file's path holds a %, which cmd.exe would expand"},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.romName + " " + c.options);
+        root.write("my roms\\" + c.romName, "");
+        std::filesystem::remove(record);
+        const ProgramRun ran = launch(0, "RUNEMU.BAT", c.romName, c.options, {}, c.emuFolder);
+        EXPECT_NE(ran.status, 0);
+        EXPECT_NE(ran.output.find(c.reason), std::string::npos) << ran.output;
+        EXPECT_FALSE(exists(record));
+    }
+    EXPECT_NE(readFile(tmp + "\\vaskit.log").find("nothing run: "), std::string::npos);
+}
+
+// Windows finds a program written without an extension by PATHEXT's startable extensions, in its
+// order: in the emulator folder, then on PATH.
+TEST_F(VaskitWindows, ACommandWithoutAnExtensionIsFoundThroughPathext) {
+    const std::string paths = withDrive(root.makeFolder("path dir"));
+    const std::string exeRecord = emu + "\\record.exe.record";
+    copyProgram(RECORD_ARGS_PATH, emu + "\\record.exe");
+    root.write("emu dir\\record.vbs", "WScript.Quit 3\r\n");
+    root.write("emu dir\\record.js", "WScript.Quit(3);\r\n");
+    const std::string batchRecord = batchEmulator(emu, "record.bat");
+    const std::string pathRecord = batchEmulator(paths, "pathemu.CMD");
+    const std::string path = paths + ";" + std::getenv("PATH");
+    const std::string hostile = R"(-x "Game&pwn&.rom" "a""b")";
+    const Args given = {"-x", "Game&pwn&.rom", "a\"b", "Great Adventure.rom"};
+    struct Case {
+        std::string command, pathext, record;
+    };
+    const Case cases[] = {
+        {"RECORD", ".COM;.EXE;.BAT;.CMD;.VBS;.JS", exeRecord},
+        {"record", "", exeRecord}, // none set: .EXE before .BAT
+        {"RECORD", ".VBS;.JS;.bat;.exe", batchRecord},
+        {"RECORD", ".VBS;.JS;.EXE", exeRecord},
+        {"Record.Bat", ".EXE", batchRecord},
+        {"PATHEMU", ".COM;.EXE;.BAT;.CMD", pathRecord},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command + " with PATHEXT " + c.pathext);
+        for (const std::string& record : {exeRecord, batchRecord, pathRecord})
+            std::filesystem::remove(record);
+        EXPECT_EQ(recorded(c.record, 1, c.command, "Great Adventure.rom", hostile,
+                           {{"PATHEXT", c.pathext}, {"PATH", path}})
+                      .arguments,
+                  given);
+    }
+    // a script is never run, and a failure says which names were looked for
+    const ProgramRun ran =
+        launch(1, "RECORD", "Great Adventure.rom", "", {{"PATHEXT", ".VBS;.JS"}});
+    EXPECT_NE(ran.status, 0);
+    EXPECT_NE(ran.output.find("no emulator program record (PATHEXT names none of .COM, .EXE, .BAT "
+                              "and .CMD"),
+              std::string::npos)
+        << ran.output;
+    const ProgramRun none =
+        launch(1, "NOSUCH", "Great Adventure.rom", "", {{"PATHEXT", ".EXE;.CMD"}});
+    EXPECT_NE(none.output.find("no emulator program nosuch (as nosuch.exe or nosuch.cmd) in the "
+                               "emulator folder " +
+                               emu),
+              std::string::npos)
+        << none.output;
 }
 
 } // namespace

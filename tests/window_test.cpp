@@ -1,6 +1,7 @@
 #include "launchfile/launch_report.h"
 #include "platform/texts.h"
 #include "platform/volumes.h"
+#include "support/cannot_run.h"
 #include "support/front_end_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -68,12 +69,7 @@ using window::Pelox;
 
 namespace {
 
-// A launcher that cannot run: POSIX finds it not executable, Windows tries it and says why.
-#ifdef _WIN32
-constexpr const char* CannotRun = "could not start";
-#else
-constexpr const char* CannotRun = "not an executable";
-#endif
+using test::CannotRun;
 
 // Lets queued work run: the file and folder lists show their controls on the next turn.
 void settle() {
@@ -1076,6 +1072,7 @@ TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     EXPECT_EQ(controls().Text1.text(), "aa.mdl");
 }
 
+#ifndef _WIN32 // Windows keeps a watched folder and the folders above it where they are
 // The open folder, or a folder above it, renamed, moved or removed: the nearest folder above it
 // that is still there opens, so nothing shows or stores the gone name.
 TEST_F(WindowTest, AnOpenFolderRenamedOrMovedIsFollowedToTheNearestFolderLeft) {
@@ -1114,6 +1111,7 @@ TEST_F(WindowTest, AnOpenFolderRenamedOrMovedIsFollowedToTheNearestFolderLeft) {
     child<QAction>("mnuEMUSave").trigger();
     EXPECT_NE(readFile(home / "a.pxc").find("\r\n" + home.path() + "\r\n"), std::string::npos);
 }
+#endif
 
 #ifndef _WIN32 // permission bits
 #ifdef __linux__

@@ -7,17 +7,31 @@
 #include "platform/process.h"
 #include "vaskit/failure.h"
 
-#include <array>
-#include <string_view>
+#include <vector>
 
 namespace pelox::vaskit {
 namespace {
 
-#ifdef _WIN32
-constexpr std::array<std::string_view, 0> PackagedFolders{};
-#else
-constexpr std::array<std::string_view, 2> PackagedFolders{"/usr/games", "/usr/local/games"};
-#endif
+std::vector<std::string> lowered(const std::vector<std::string>& names) {
+    std::vector<std::string> lower;
+    for (const std::string& name : names)
+        lower.push_back(platform::toLower(name));
+    return lower;
+}
+
+// What a failure says was looked for: the command, and the names it was looked for by where
+// they differ from it.
+std::string lookedFor(const std::string& command, const std::vector<std::string>& names) {
+    if (names.size() == 1 && names[0] == command)
+        return command;
+    if (names.empty())
+        return command + " (PATHEXT names none of .COM, .EXE, .BAT and .CMD, the extensions a "
+                         "program starts from)";
+    std::string as = command + " (as ";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        as += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return as + ")";
+}
 
 } // namespace
 
@@ -26,33 +40,41 @@ std::string findEmulator(const std::string& command, const std::string& emuFolde
     if (!platform::isPlainName(command))
         throw Failure("the emulator command " + command +
                       " is no plain program name: it must not name a folder");
+    const std::vector<std::string> names = platform::programNames(command);
     std::string refused;
     if (platform::isFolder(emuFolder)) {
-        if (const auto real = platform::findNameNoCase(emuFolder, command)) {
+        for (const std::string& name : names) {
+            const auto real = platform::findNameNoCase(emuFolder, name);
+            if (!real)
+                continue;
             const std::string path = platform::joinPath(emuFolder, *real);
             if (platform::isExecutableFile(path))
                 return path;
-            refused = " (" + path + " is not an executable program)";
+            if (refused.empty())
+                refused = " (" + path + " is not an executable program)";
         }
     }
-    for (const std::string& name : {platform::toLower(command), command}) {
-        if (std::string found = platform::findOnPath(name); !found.empty())
+    const std::vector<std::string> spellings[] = {lowered(names), names};
+    for (const std::vector<std::string>& spelled : spellings) {
+        if (std::string found = platform::findOnPath(spelled); !found.empty())
             return found;
     }
-    // Packaged emulators live here, which not every user's PATH holds (root's does not).
-    for (const std::string_view folder : PackagedFolders) {
-        for (const std::string& name : {platform::toLower(command), command}) {
-            const std::string path = platform::joinPath(folder, name);
-            if (platform::isExecutableFile(path))
-                return path;
+    const std::vector<std::string> packaged = platform::packagedProgramFolders();
+    for (const std::string& folder : packaged) {
+        for (const std::vector<std::string>& spelled : spellings) {
+            for (const std::string& name : spelled) {
+                const std::string path = platform::joinPath(folder, name);
+                if (platform::isExecutableFile(path))
+                    return path;
+            }
         }
     }
     std::string where = " nor on PATH";
-    for (const std::string_view folder : PackagedFolders)
-        where += std::string(" nor in ") += folder;
+    for (const std::string& folder : packaged)
+        where += " nor in " + folder;
     // named as the model writes it, which pelox.cmd keeps in capitals only
-    throw Failure("no emulator program " + platform::toLower(command) + " in the emulator folder " +
-                  emuFolder + refused + where);
+    throw Failure("no emulator program " + lookedFor(platform::toLower(command), lowered(names)) +
+                  " in the emulator folder " + emuFolder + refused + where);
 }
 
 FoundRom findRom(const CommandFile& file, const std::string& romFolder) {

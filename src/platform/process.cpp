@@ -7,9 +7,9 @@
 
 namespace pelox::platform {
 
-std::string findOnPath(const std::string& name) {
+std::string findOnPath(const std::vector<std::string>& names) {
     const char* path = std::getenv("PATH");
-    if (!path || name.empty() || name.find('/') != std::string::npos)
+    if (!path)
         return {};
     std::string folders(path);
     std::size_t start = 0;
@@ -20,9 +20,11 @@ std::string findOnPath(const std::string& name) {
         const std::string folder = folders.substr(start, end - start);
         // "." or "roms" would find a program wherever the caller happens to be
         if (isAbsolutePath(folder)) {
-            const std::string candidate = joinPath(folder, name);
-            if (isExecutableFile(candidate))
-                return candidate;
+            for (const std::string& name : names) {
+                const std::string candidate = joinPath(folder, name);
+                if (isPlainName(name) && isExecutableFile(candidate))
+                    return candidate;
+            }
         }
         start = end + 1;
     }

@@ -15,8 +15,17 @@ bool isAbsolutePath(const std::string& path);
 // The folder that holds the running program.
 std::string programFolder();
 
-// A program name looked up in the absolute folders of PATH; empty when none holds it.
-std::string findOnPath(const std::string& name);
+// The names a program written as command is looked for by, in order: on Windows, a command
+// without an extension a process starts from takes those PATHEXT lists (windows_command.h);
+// elsewhere command alone.
+std::vector<std::string> programNames(const std::string& command);
+
+// The first of names in the first absolute folder of PATH that holds one, folder by folder;
+// empty when none does.
+std::string findOnPath(const std::vector<std::string>& names);
+
+// Where the system's packages put programs that not every user's PATH holds (root's does not).
+std::vector<std::string> packagedProgramFolders();
 
 // Starts program with no arguments and no shell, in workingFolder, without waiting for it. The
 // program gets the write end of a report channel (see report_channel.h); the read end is

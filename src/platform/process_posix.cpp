@@ -90,6 +90,14 @@ bool isAbsolutePath(const std::string& path) {
     return path.starts_with('/');
 }
 
+std::vector<std::string> programNames(const std::string& command) {
+    return {command};
+}
+
+std::vector<std::string> packagedProgramFolders() {
+    return {"/usr/games", "/usr/local/games"};
+}
+
 bool isExecutableFile(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&

@@ -3,16 +3,15 @@
 #include "platform/folders.h"
 #include "platform/internal.h"
 #include "platform/platform_error.h"
+#include "platform/windows_command.h"
 #include "platform/windows_reason.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <optional>
-#include <process.h>
 #include <windows.h>
 
 namespace pelox::platform {
@@ -21,32 +20,69 @@ const char PathListSeparator = ';';
 
 namespace {
 
-// A program's C runtime splits its command line at blanks; each argument is quoted by its
-// parsing rules so it comes back as one: backslashes double only before a quote.
-std::string quoteArgument(const std::string& argument) {
-    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos)
-        return argument;
-    std::string quoted = "\"";
-    std::size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, '\\');
-    quoted += '"';
-    return quoted;
+// The folder of the system's own cmd.exe, asked of the system, so a cmd.exe in the current
+// folder or on PATH never runs a batch file.
+std::string systemFolder() {
+    wchar_t wide[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(wide, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        throw PlatformError("cannot find the system folder: " + windowsReason(GetLastError()));
+    // the ANSI calls below take it in the ANSI code page
+    char narrow[MAX_PATH * 4] = {};
+    BOOL lossy = FALSE;
+    const int size =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(length), narrow,
+                            sizeof narrow, nullptr, &lossy);
+    if (size <= 0 || lossy)
+        throw PlatformError("the system folder cannot be named in this code page");
+    return std::string(narrow, static_cast<std::size_t>(size));
+}
+
+WindowsStart startOf(const std::string& program, const std::vector<std::string>& arguments) {
+    WindowsStart start = windowsStart(program, arguments, systemFolder());
+    if (!start.refused.empty())
+        throw PlatformError("cannot run " + program + ": " + start.refused);
+    return start;
+}
+
+// Starts what start names in the current folder, sharing the standard streams; its handle.
+HANDLE startChild(const std::string& program, WindowsStart& start) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessA(start.application.c_str(), start.commandLine.data(), nullptr, nullptr, TRUE,
+                        0, nullptr, nullptr, &startup, &child))
+        throw PlatformError("cannot run " + program + ": " + windowsReason(GetLastError()));
+    CloseHandle(child.hThread);
+    return child.hProcess;
+}
+
+int waitForChild(HANDLE process) {
+    WaitForSingleObject(process, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process, &status);
+    CloseHandle(process);
+    return static_cast<int>(status);
 }
 
 } // namespace
 
 bool isAbsolutePath(const std::string& path) {
-    return (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
-           path.starts_with("\\\\");
+    return isWindowsAbsolutePath(path);
+}
+
+std::vector<std::string> programNames(const std::string& command) {
+    const char* pathext = std::getenv("PATHEXT");
+    return windowsProgramNames(command,
+                               pathext ? std::optional<std::string_view>(pathext) : std::nullopt);
+}
+
+std::vector<std::string> packagedProgramFolders() {
+    return {};
 }
 
 bool isExecutableFile(const std::string& path) {
@@ -68,9 +104,9 @@ int startDetached(const std::string& program, const std::string& workingFolder) 
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWMAXIMIZED;
     PROCESS_INFORMATION started{};
-    std::string commandLine = quoteArgument(program);
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                        CREATE_NEW_CONSOLE | CREATE_NEW_PROCESS_GROUP, nullptr,
+    WindowsStart start = startOf(program, {});
+    if (!CreateProcessA(start.application.c_str(), start.commandLine.data(), nullptr, nullptr,
+                        FALSE, CREATE_NEW_CONSOLE | CREATE_NEW_PROCESS_GROUP, nullptr,
                         workingFolder.c_str(), &startup, &started))
         throw PlatformError("could not start " + program + ": " + windowsReason(GetLastError()));
     CloseHandle(started.hThread);
@@ -203,13 +239,6 @@ private:
     char buffer_[64 * 1024];
 };
 
-std::string commandLineOf(const std::string& program, const std::vector<std::string>& arguments) {
-    std::string line = quoteArgument(program);
-    for (const std::string& argument : arguments)
-        line += ' ' + quoteArgument(argument);
-    return line;
-}
-
 } // namespace
 
 // The program runs without a console of its own or of the launcher's, so closing the
@@ -218,6 +247,7 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
                       const std::string& workingFolder,
                       const std::vector<std::pair<std::string, std::string>>& environment,
                       const RunWatch& watch) {
+    WindowsStart start = startOf(program, arguments);
     if (!isFolder(workingFolder))
         throw PlatformError("cannot change to the folder " + workingFolder + ": it is no folder");
     for (const auto& [name, value] : environment)
@@ -238,8 +268,7 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
     startup.hStdOutput = (*relays)[0].programEnd();
     startup.hStdError = (*relays)[1].programEnd();
     PROCESS_INFORMATION started{};
-    std::string commandLine = commandLineOf(program, arguments);
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+    if (!CreateProcessA(start.application.c_str(), start.commandLine.data(), nullptr, nullptr, TRUE,
                         DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr, workingFolder.c_str(),
                         &startup, &started))
         throw PlatformError("cannot run " + program + ": " + windowsReason(GetLastError()));
@@ -247,7 +276,7 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
     const Handle process(started.hProcess);
     for (Relay& relay : *relays)
         relay.closeProgramEnd(); // so the end of the program's output is seen
-    const auto start = std::chrono::steady_clock::now();
+    const auto began = std::chrono::steady_clock::now();
     if (watch.started)
         watch.started();
     for (Relay& relay : *relays)
@@ -266,14 +295,14 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
         DWORD timeout = INFINITE;
         if (!end && !checked) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-                watch.checkAfter - (std::chrono::steady_clock::now() - start));
+                watch.checkAfter - (std::chrono::steady_clock::now() - began));
             timeout = static_cast<DWORD>(std::max<long long>(0, left.count()));
         }
         if (WaitForMultipleObjects(count, waits, FALSE, timeout) == WAIT_FAILED) {
             for (Relay& relay : *relays) // nothing left to wait on but the program itself
                 relay.close();
         }
-        if (!end && !checked && std::chrono::steady_clock::now() - start >= watch.checkAfter) {
+        if (!end && !checked && std::chrono::steady_clock::now() - began >= watch.checkAfter) {
             checked = true;
             watch.stillRunning();
         }
@@ -288,7 +317,7 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
             end = ProgramEnd{};
             end->number = static_cast<int>(code);
             end->ran = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start);
+                std::chrono::steady_clock::now() - began);
             if (watch.ended)
                 watch.ended(*end);
         }
@@ -297,14 +326,8 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
 }
 
 int runAndWait(const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<std::string> quoted{quoteArgument(program)};
-    for (const std::string& argument : arguments)
-        quoted.push_back(quoteArgument(argument));
-    const std::vector<char*> argv = argumentVector(quoted);
-    const intptr_t status = _spawnv(_P_WAIT, program.c_str(), argv.data());
-    if (status == -1)
-        throw PlatformError("cannot run " + program + ": " + std::strerror(errno));
-    return static_cast<int>(status);
+    WindowsStart start = startOf(program, arguments);
+    return waitForChild(startChild(program, start));
 }
 
 } // namespace pelox::platform

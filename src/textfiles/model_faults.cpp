@@ -65,7 +65,10 @@ std::string shown(std::string_view text) {
     const std::size_t lineEnd = text.find_first_of("\r\n");
     const bool cut = lineEnd != std::string_view::npos || text.size() > ShownLength;
     text = text.substr(0, std::min(lineEnd, ShownLength));
-    return "\"" + std::string(text) + (cut ? "...\"" : "\"");
+    std::string quoted = "\""; // built by appending: GCC 12 warns falsely of "\"" + text
+    quoted.append(text);
+    quoted += cut ? "...\"" : "\"";
+    return quoted;
 }
 
 std::optional<std::string_view> meantKeyword(std::string_view field) {
