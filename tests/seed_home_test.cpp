@@ -130,6 +130,30 @@ TEST_F(SeedHome, FinishesASeedThatStoppedHalfWay) {
     EXPECT_EQ(state().EmuCount, exampleModels());
 }
 
+// A template's ROM folder that this machine lacks (ScummVM's games not installed) gives way to the
+// home, as for any new emulator; one it has is kept.
+TEST_F(SeedHome, ATemplatesRomFolderThatIsNotHereIsTheHome) {
+    const std::string examples = home.makeFolder("examples");
+    home.makeFolder("examples/demo");
+    const std::string games = home.makeFolder("games");
+    for (const char* name : {"Gone", "Here"}) {
+        home.write(std::string("examples/") + name + ".mdl",
+                   test::modelText({"rom"}, "emu", 1, {{"Start", "-s", {}}}));
+    }
+    home.write("examples/Gone.pxc.in", test::crlf({"**** Gone.mdl config file ****", "@EMUDIR@",
+                                                   home / "no such folder", " 1 "}));
+    home.write("examples/Here.pxc.in",
+               test::crlf({"**** Here.mdl config file ****", "@EMUDIR@", games, " 1 "}));
+    const std::string seeded = home / "seeded";
+    ASSERT_EQ(
+        test::runProgram(PELOX_SEED_HOME, {seeded, examples, PELOX_SEED_FILES}, home.path()).status,
+        0);
+    EXPECT_EQ(test::readFile(seeded + "/Gone.pxc"),
+              test::crlf({"**** Gone.mdl config file ****", seeded, seeded, " 1 "}));
+    EXPECT_EQ(test::readFile(seeded + "/Here.pxc"),
+              test::crlf({"**** Here.mdl config file ****", seeded, games, " 1 "}));
+}
+
 // An installed Pelox seeds the user's own home with the installed script and examples.
 class InstalledSeed : public test::FrontEndTest {
 protected:

@@ -2,7 +2,8 @@
 // Writes the settings file of each TEMPLATE (NAME.pxc.in, its folder lines @EMUDIR@ and
 // @ROMDIR@) into HOME, and pelox.ini with the first one's NAME.mdl current, through the program's
 // own writers, so any folder name is quoted as the program reads it. A folder no field can carry
-// is written by the name it has from inside HOME, where the program starts.
+// is written by the name it has from inside HOME, where the program starts. A ROM folder a
+// template names that this machine lacks is HOME, where every new emulator opens.
 #include "error/error.h"
 #include "error/programming_error.h"
 #include "platform/folders.h"
@@ -26,6 +27,9 @@ std::string carried(const std::string& folder, const std::string& fromHome) {
     return textfiles::LineWriter::canCarry(folder) ? folder : fromHome;
 }
 
+// The settings file's third line, counted from 0: the ROM folder.
+constexpr std::size_t RomFolderLine = 2;
+
 // The template's lines, without their ends.
 std::vector<std::string> linesOf(std::string_view text) {
     std::vector<std::string> lines;
@@ -45,12 +49,16 @@ std::string seedSettings(const std::string& home, const std::string& templatePat
     const std::string settingsName = platform::lastComponent(
         templatePath.substr(0, templatePath.size() - std::string_view(".in").size()));
     textfiles::LineWriter settings(platform::joinPath(home, settingsName));
-    for (const std::string& line :
-         linesOf(platform::readSmallFile(templatePath, std::size_t{1} << 20))) {
+    const std::vector<std::string> lines =
+        linesOf(platform::readSmallFile(templatePath, std::size_t{1} << 20));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
         if (line.starts_with("@EMUDIR@"))
             settings.writeField(carried(home, "."));
         else if (line.starts_with("@ROMDIR@"))
             settings.writeField(carried(platform::joinPath(home, "demo"), "demo"));
+        else if (i == RomFolderLine && !platform::isFolder(line))
+            settings.writeField(carried(home, ".")); // the games are not installed here: as new
         else
             settings.writeText(line);
     }
