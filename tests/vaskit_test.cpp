@@ -685,6 +685,25 @@ TEST_F(VaskitWatchTest, PassesSignalsOnAndKeepsTheEmulatorsStatus) {
     }
 }
 
+// A signal the launcher's caller ignores (nohup, a background job of a script) stays ignored in
+// the emulator, so a hang-up of the terminal does not end a game started that way.
+TEST_F(VaskitWatchTest, LeavesIgnoredSignalsIgnored) {
+    emulator("sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status\n");
+    struct sigaction ignore {
+    }, savedHangUp{}, savedInterrupt{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignore, &savedHangUp);
+    sigaction(SIGINT, &ignore, &savedInterrupt);
+    const Watched watched = watch();
+    sigaction(SIGHUP, &savedHangUp, nullptr);
+    sigaction(SIGINT, &savedInterrupt, nullptr);
+    ASSERT_EQ(watched.status, 0);
+    const unsigned long long ignored = std::stoull(watched.output, nullptr, 16);
+    EXPECT_NE(ignored & (1ull << (SIGHUP - 1)), 0u) << watched.output;
+    EXPECT_NE(ignored & (1ull << (SIGINT - 1)), 0u) << watched.output;
+    EXPECT_EQ(ignored & (1ull << (SIGTERM - 1)), 0u) << watched.output;
+}
+
 // The report comes when the emulator ends, the output still goes through: a program it left
 // behind writes on, and the launcher stays until that one's output has ended too.
 TEST_F(VaskitWatchTest, StaysWhileAProgramLeftBehindWrites) {

@@ -196,6 +196,7 @@ std::atomic<pid_t> watchedChild{0};
 std::atomic<bool> endPassedOn{false};
 volatile std::sig_atomic_t endAsked = 0; // a signal to end came once the program had ended
 int wakeUpWrite = -1;
+sigset_t ignoredByCaller; // of the signals that end a program, those the caller ignores
 
 void wakeUp() {
     const int saved = errno;
@@ -246,8 +247,16 @@ public:
         sigfillset(&action.sa_mask);
         action.sa_flags = SA_SIGINFO | SA_RESTART;
         action.sa_sigaction = onEndSignal;
-        for (std::size_t i = 0; i < std::size(EndSignals); ++i)
-            sigaction(EndSignals[i], &action, &saved_[i]);
+        // A signal the caller ignores (nohup, a background job) stays ignored, here and in the
+        // program: its end is not this launcher's to bring about.
+        sigemptyset(&ignoredByCaller);
+        for (std::size_t i = 0; i < std::size(EndSignals); ++i) {
+            sigaction(EndSignals[i], nullptr, &saved_[i]);
+            if (saved_[i].sa_handler == SIG_IGN)
+                sigaddset(&ignoredByCaller, EndSignals[i]);
+            else
+                sigaction(EndSignals[i], &action, nullptr);
+        }
         struct sigaction child {};
         sigfillset(&child.sa_mask);
         child.sa_flags = SA_RESTART | SA_NOCLDSTOP;
@@ -338,6 +347,9 @@ pid_t spawn(const std::string& program, const std::vector<char*>& argv,
     const BlockedSignals blocked;
     sigset_t defaults = watchedSignals();
     sigaddset(&defaults, SIGPIPE);
+    for (const int number : EndSignals)
+        if (sigismember(&ignoredByCaller, number) == 1)
+            sigdelset(&defaults, number);
     int failed = posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     failed = failed ? failed : posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
     failed = failed ? failed : posix_spawn_file_actions_adddup2(&actions, error, STDERR_FILENO);
