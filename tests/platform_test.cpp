@@ -255,6 +255,14 @@ TEST(Volumes, KernelAndRuntimeFileSystemsAreNoVolumes) {
         EXPECT_EQ(isSystemMount(c.mount), c.system) << c.mount.root;
 }
 
+// A share whose server has gone would hold the window at a look: the table's word is taken.
+TEST(Volumes, NetworkSharesAreTakenAtTheTablesWord) {
+    for (const char* type : {"nfs", "nfs4", "cifs", "smb3", "fuse.sshfs"})
+        EXPECT_TRUE(isNetworkMount({"/mnt/share", type})) << type;
+    for (const char* type : {"ext4", "vfat", "tmpfs", "fuse", "fuseblk", "nfsd"})
+        EXPECT_FALSE(isNetworkMount({"/mnt/disk", type})) << type;
+}
+
 // Each case mounts in a mount namespace of this test's own: no other test sees the mounts.
 class MountedVolumes : public ::testing::Test {
 protected:
