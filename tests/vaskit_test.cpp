@@ -5,6 +5,7 @@
 #include "vaskit/arguments.h"
 #include "vaskit/emulator_end.h"
 #include "vaskit/failure.h"
+#include "vaskit/run_log.h"
 
 #include <algorithm>
 #include <atomic>
@@ -39,6 +40,13 @@ std::string logOf(const std::string& folder, std::size_t lines) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return log;
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
 }
 
 std::string lastComponentOf(const std::string& path) {
@@ -340,6 +348,31 @@ TEST_F(VaskitTest, ALogThatCannotBeWrittenNeverStopsTheLaunch) {
         const Record record = launchAndRun();
         EXPECT_EQ(record.peloxTmp, "PELOX_TMP=" + tmp);
         EXPECT_EQ(readFile(ours), "precious\n");
+    }
+}
+
+// A log line cut at its bound ends on a whole escape or character, then the mark.
+TEST(RunLog, ACutLineEndsOnAWholeEscapeOrCharacter) {
+    struct Case {
+        std::string what, text, ending;
+    };
+    const std::vector<Case> cases = {
+        {"escapes", "a" + std::string(3000, '\x01'), "\\x01 [cut]"},
+        {"three-byte characters", repeated("\xE2\x82\xAC", 2000), "\xE2\x82\xAC [cut]"},
+        {"plain", std::string(5000, 'a'), "aaa [cut]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root;
+        const std::string folder = root / "log";
+        const platform::PrivateFolder log = vaskit::prepareTempFolder(folder);
+        vaskit::appendLog(log, c.text);
+        std::string line = readFile(folder + "/vaskit.log");
+        ASSERT_TRUE(line.ends_with("\n"));
+        line.pop_back();
+        EXPECT_TRUE(line.ends_with(c.ending)) << line.substr(line.size() - 20);
+        EXPECT_LE(line.size(), 4096u + 6u);
+        EXPECT_GT(line.size(), 4096u - 8u);
     }
 }
 

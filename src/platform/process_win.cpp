@@ -141,6 +141,9 @@ private:
 class Relay {
 public:
     Relay(HANDLE to, OutputStream stream) : to_(to), stream_(stream) {}
+    ~Relay() { close(); }
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
 
     // Throws PlatformError.
     void open(const std::string& program) {
@@ -211,9 +214,15 @@ public:
         }
     }
 
+    // A read under way writes into buffer_ and overlapped_ until it is over: it is cancelled and
+    // waited for before they may go.
     void close() {
-        if (pending_)
-            CancelIo(read_.get());
+        if (pending_ && read_.valid()) {
+            CancelIoEx(read_.get(), &overlapped_);
+            DWORD got = 0;
+            GetOverlappedResult(read_.get(), &overlapped_, &got, TRUE);
+        }
+        pending_ = false;
         read_.reset();
     }
 
