@@ -957,6 +957,19 @@ TEST_F(WindowTest, AMessageBoxKeepsEachPathOnOneLine) {
         delete box;
     }
 
+    // a path too long for any screen breaks rather than push the box past it
+    std::string deep = "/home/someone";
+    while (deep.size() < 400)
+        deep += "/a folder of games";
+    window().tellUser("cannot launch: the ROM folder " + deep + " does not exist");
+    auto* wide = window().findChild<QMessageBox*>(QStringLiteral("message"));
+    ASSERT_NE(wide, nullptr);
+    settle();
+    EXPECT_LE(wide->sizeHint().width(), 1024);
+    EXPECT_NE(test::shownText(*wide).find("does not exist"), std::string::npos);
+    wide->accept();
+    delete wide;
+
     // many lines: the first and the last ones, and all of them behind the box's details
     std::string lines = "emu ended at once with code 1. Its last lines:";
     for (int i = 1; i <= 40; ++i)

@@ -12,6 +12,8 @@ namespace {
 // Longer lines than these would make the box wider than it is high, or taller than a screen.
 constexpr qsizetype ShortLine = 60;
 constexpr qsizetype MostLines = 20;
+// A path longer than this would make the box wider than a screen: it may break, at its folders.
+constexpr qsizetype LongPath = 100;
 
 bool opensPath(QChar c) {
     return c == u'"' || c == u'\'' || c == u'(';
@@ -58,7 +60,8 @@ QString lineBlocks(const QString& line) {
         blocks += block(before, false);
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : line.size();
-        blocks += block(line.mid(starts[i], end - starts[i]).trimmed(), true);
+        const QString path = line.mid(starts[i], end - starts[i]).trimmed();
+        blocks += block(path, path.size() <= LongPath);
     }
     return blocks;
 }
