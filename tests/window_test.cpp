@@ -1314,6 +1314,34 @@ TEST_F(WindowTest, ExitAsksAboutASettingsFileChangedBehindIt) {
     }
 }
 
+// While the question is open the lists are not read again under the save; what changed meanwhile
+// shows once it is answered.
+TEST_F(WindowTest, TheListsWaitForTheQuestionToBeAnswered) {
+    writeTwoEmulators();
+    open();
+    window().show();
+    settle();
+    home.write("a.pxc", crlf({"**** a.mdl config file ****", "/elsewhere", "/elsewhere"}));
+    std::vector<std::string> namesWhileAsked;
+    Answerer answerer([&](QMessageBox& box) {
+        home.write("new.rom", "");
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (std::chrono::steady_clock::now() < until) {
+            QApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        namesWhileAsked = controls().File1.names();
+        pressButton(box, "keep");
+    });
+    testing::internal::CaptureStderr();
+    child<QAction>("mnuEMUSave").trigger();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(answerer.texts.size(), 1u);
+    EXPECT_EQ(std::count(namesWhileAsked.begin(), namesWhileAsked.end(), "new.rom"), 0);
+    const auto& names = controls().File1.names();
+    EXPECT_TRUE(waitUntil([&] { return std::count(names.begin(), names.end(), "new.rom") == 1; }));
+}
+
 // A close asks once for both of its saves; a close request while the question is open is
 // ignored; once answered, closing ends the program.
 TEST_F(WindowTest, AQuestionHoldsForTheWholeCloseAndACloseWaitsForIt) {

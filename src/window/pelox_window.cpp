@@ -6,6 +6,7 @@
 #include "window/byte_text.h"
 #include "window/drive_watch.h"
 #include "window/folder_watch.h"
+#include "window/gather.h"
 #include "window/launch_watch.h"
 #include "window/look.h"
 #include "window/message_text.h"
@@ -113,6 +114,7 @@ frontend::Host::ChangedFileAnswer Pelox::askAboutChangedFile(const std::string& 
             box.setDefaultButton(keep);
             box.setEscapeButton(keep);
             asking_ = true;
+            const Gather::Hold noReReadsUnderTheSave;
             box.exec();
             asking_ = false;
             if (box.clickedButton() == over)
