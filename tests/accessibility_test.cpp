@@ -265,7 +265,7 @@ TEST_F(AccessibilityTest, EnterAndKeypadEnterActAlike) {
         testing::internal::GetCapturedStderr();
         QMessageBox* box = shownMessage();
         ASSERT_NE(box, nullptr);
-        EXPECT_NE(box->text().toStdString().find(test::CannotRun), std::string::npos);
+        EXPECT_NE(test::shownText(*box).find(test::CannotRun), std::string::npos);
         delete box;
 
         // a button, the main Enter key too
@@ -294,8 +294,9 @@ TEST_F(AccessibilityTest, EscapeClosesAMessageBoxThatIsReadWithItsText) {
     QAccessibleInterface& reader = readerOf(*box);
     bool found = false;
     for (int i = 0; i < reader.childCount(); ++i)
-        found = found || reader.child(i)->text(QAccessible::Name) == box->text();
-    EXPECT_TRUE(found) << box->text().toStdString();
+        found = found ||
+                reader.child(i)->text(QAccessible::Name).toStdString() == test::shownText(*box);
+    EXPECT_TRUE(found) << test::shownText(*box);
 
     keyClick(*box, Qt::Key_Escape);
     QApplication::processEvents();

@@ -317,6 +317,14 @@ TEST(Volumes, KernelAndRuntimeFileSystemsAreNoVolumes) {
         EXPECT_EQ(isSystemMount(c.mount), c.system) << c.mount.root;
 }
 
+// A share whose server has gone would hold the window at a look: the table's word is taken.
+TEST(Volumes, NetworkSharesAreTakenAtTheTablesWord) {
+    for (const char* type : {"nfs", "nfs4", "cifs", "smb3", "fuse.sshfs"})
+        EXPECT_TRUE(isNetworkMount({"/mnt/share", type})) << type;
+    for (const char* type : {"ext4", "vfat", "tmpfs", "fuse", "fuseblk", "nfsd"})
+        EXPECT_FALSE(isNetworkMount({"/mnt/disk", type})) << type;
+}
+
 // Each case mounts in a mount namespace of this test's own: no other test sees the mounts.
 class MountedVolumes : public ::testing::Test {
 protected:
@@ -850,7 +858,7 @@ namespace {
 std::optional<std::string> readToEnd(int channel) {
     std::string said;
     for (int tries = 0; tries < 500; ++tries) {
-        const ReportRead read = readReport(channel);
+        const ReportRead read = readReport(channel, 4096);
         said += read.text;
         if (read.ended)
             return said;
@@ -973,6 +981,13 @@ std::size_t openDescriptors() {
         std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
 }
 
+// A file of content, which its owner may run.
+std::string executableIn(const TempFolder& folder, const char* name, const char* content) {
+    const std::string path = folder.write(name, content);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+}
+
 // No child is left for us to reap, nor any that has ended and not been reaped.
 bool noChildLeft() {
     return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
@@ -987,8 +1002,8 @@ bool goneSoon(const std::string& path) {
 
 } // namespace
 
-// Each read gives what has arrived since the one before, without waiting; the last one, the rest
-// and the end.
+// Each read gives what has arrived since the one before, without waiting and never more than
+// asked for; the last one, the rest and the end.
 TEST(ReportChannel, EachReadGivesWhatHasArrivedUntilTheEnd) {
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
@@ -998,20 +1013,46 @@ TEST(ReportChannel, EachReadGivesWhatHasArrivedUntilTheEnd) {
     EXPECT_EQ(channel, fds[1]);
     EXPECT_EQ(std::getenv(ReportChannelVariable), nullptr);
 
-    ReportRead read = readReport(fds[0]);
+    constexpr std::size_t Most = 1 << 20;
+    ReportRead read = readReport(fds[0], Most);
     EXPECT_EQ(read.text, "");
     EXPECT_FALSE(read.ended);
     ASSERT_EQ(write(channel, "no ROM ", 7), 7);
-    read = readReport(fds[0]);
-    EXPECT_EQ(read.text, "no ROM ");
+    read = readReport(fds[0], 3);
+    EXPECT_EQ(read.text, "no ");
+    EXPECT_FALSE(read.ended) << "stopped at its limit, not at the end";
+    read = readReport(fds[0], Most);
+    EXPECT_EQ(read.text, "ROM ");
     EXPECT_FALSE(read.ended);
     const std::string rest = "found: " + std::string(10000, 'x'); // more than one read's buffer
     sendReport(channel, rest);
     EXPECT_EQ(channel, -1);
-    read = readReport(fds[0]);
+    sendReport(channel, "again"); // sent once: a second report goes nowhere
+    read = readReport(fds[0], Most);
     EXPECT_EQ(read.text, rest);
     EXPECT_TRUE(read.ended);
     EXPECT_EQ(fcntl(fds[0], F_GETFD), -1) << "the ended channel is closed";
+}
+
+// A variable set by hand may name any descriptor: only a pipe is taken, anything else is left
+// alone and never written to.
+TEST(ReportChannel, OnlyAPipeIsTaken) {
+    TempFolder folder;
+    const std::string path = folder.write("precious", "precious\n");
+    const int file = open(path.c_str(), O_RDWR | O_APPEND);
+    ASSERT_GE(file, 3);
+    const int flags = fcntl(file, F_GETFD);
+    const std::vector<std::string> values = {std::to_string(file), "2", "-1", "9x", "", "999999"};
+    for (const std::string& value : values) {
+        ASSERT_EQ(setenv(ReportChannelVariable, value.c_str(), 1), 0);
+        int channel = takeReportChannel();
+        EXPECT_EQ(channel, -1) << value;
+        EXPECT_EQ(std::getenv(ReportChannelVariable), nullptr) << value;
+        sendReport(channel, "nothing run\nwhy");
+    }
+    EXPECT_EQ(fcntl(file, F_GETFD), flags) << "left as it was";
+    close(file);
+    EXPECT_EQ(readFile(path), "precious\n");
 }
 
 TEST(StartDetached, StartsTheProgramAloneInItsFolder) {
@@ -1091,13 +1132,48 @@ TEST(StartDetached, StartsTheProgramAloneInItsFolder) {
     close(leftOpen);
 }
 
+// Nothing runs, nothing is said to have started, and no descriptor or child is left.
+TEST(RunWatched, SaysWhyAProgramCouldNotRun) {
+    TempFolder folder;
+    const std::string work = folder.makeFolder("work");
+    const auto executable = [&](const char* name, const char* content) {
+        return executableIn(folder, name, content);
+    };
+    struct Case {
+        std::string program, folder, reason;
+    };
+    const Case cases[] = {
+        {folder / "missing", work,
+         "cannot run " + folder / "missing" + ": " + std::strerror(ENOENT)},
+        {folder.write("plain.txt", "#!/bin/sh\n"), work, std::strerror(EACCES)},
+        {executable("garbage", "\x01\x02 no program"), work, std::strerror(ENOEXEC)},
+        {executable("script", "#!/bin/sh\n"), folder / "gone",
+         "cannot change to the folder " + folder / "gone" + ": " + std::strerror(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        const std::size_t descriptors = openDescriptors();
+        bool started = false;
+        RunWatch watch;
+        watch.started = [&] { started = true; };
+        std::string why;
+        try {
+            runWatched(c.program, {}, c.folder, {}, watch);
+            ADD_FAILURE() << c.program << " ran";
+        } catch (const PlatformError& error) {
+            why = error.what();
+        }
+        EXPECT_TRUE(why.ends_with(c.reason)) << why;
+        EXPECT_FALSE(started) << c.program;
+        EXPECT_TRUE(noChildLeft()) << c.program;
+        EXPECT_EQ(openDescriptors(), descriptors) << c.program;
+    }
+}
+
 TEST(StartDetached, SaysWhyAProgramCouldNotStart) {
     TempFolder folder;
     const std::string work = folder.makeFolder("work");
     const auto executable = [&](const char* name, const char* content) {
-        const std::string path = folder.write(name, content);
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-        return path;
+        return executableIn(folder, name, content);
     };
     const std::string script = executable("script", "#!/bin/sh\n");
     struct Case {

@@ -301,17 +301,16 @@ TEST(WindowsHomeLock, TheFileStaysWhileHeldAndALinkIsRefused) {
     EXPECT_FALSE(pelox::test::exists(folder / "made"));
 }
 
-// How runInPlace hands the arguments over is tested through vaskit (vaskit_windows_test).
-TEST(WindowsRunInPlace, SaysWhyItCouldNotRun) {
+// How runWatched hands the arguments over is tested through vaskit (vaskit_windows_test).
+TEST(WindowsRunWatched, SaysWhyItCouldNotRun) {
     TempFolder folder;
-    // runInPlace enters the working folder before it starts the program: back out of it, so
-    // the folder can go
-    const pelox::test::InFolder back(std::filesystem::current_path().string());
     const auto why = [](const std::string& program, const std::string& where,
                         const std::vector<std::string>& arguments = {}) {
         bool started = false;
         try {
-            runInPlace(program, arguments, where, {}, [&] { started = true; });
+            RunWatch watch;
+            watch.started = [&] { started = true; };
+            runWatched(program, arguments, where, {}, watch);
         } catch (const PlatformError& error) {
             EXPECT_FALSE(started);
             return std::string(error.what());

@@ -1,18 +1,26 @@
+#include "launchfile/launch_report.h"
 #include "support/launch_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "vaskit/arguments.h"
+#include "vaskit/emulator_end.h"
 #include "vaskit/failure.h"
+#include "vaskit/run_log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -32,6 +40,13 @@ std::string logOf(const std::string& folder, std::size_t lines) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return log;
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
 }
 
 std::string lastComponentOf(const std::string& path) {
@@ -234,11 +249,15 @@ TEST_F(VaskitTest, CreatesTheTemporaryFolderAndLogsEachRun) {
     launchAndRun();
     root.write("home/pelox.cmd", "");
     EXPECT_NE(runVaskit().status, 0);
-    const std::string log = logOf(tmp, 2);
-    ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    // a line when the emulator starts and one when it ends, each run
+    const std::string log = logOf(tmp, 4);
+    ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
     EXPECT_NE(log.find("running \"" + emu + "/runemu\" \"game.rom\" in \"" + roms + "\"\n"),
               std::string::npos)
         << log;
+    const std::size_t ended = log.find(" runemu ended with code 0 after ");
+    EXPECT_NE(ended, std::string::npos) << log;
+    EXPECT_GT(ended, log.find("running")) << log;
     // pelox.cmd unreadable: the default temporary folder takes the line
     const std::string fallback =
         readFile(root / ("peloxtmp-" + std::to_string(geteuid()) + "/vaskit.log"));
@@ -332,6 +351,31 @@ TEST_F(VaskitTest, ALogThatCannotBeWrittenNeverStopsTheLaunch) {
     }
 }
 
+// A log line cut at its bound ends on a whole escape or character, then the mark.
+TEST(RunLog, ACutLineEndsOnAWholeEscapeOrCharacter) {
+    struct Case {
+        std::string what, text, ending;
+    };
+    const std::vector<Case> cases = {
+        {"escapes", "a" + std::string(3000, '\x01'), "\\x01 [cut]"},
+        {"three-byte characters", repeated("\xE2\x82\xAC", 2000), "\xE2\x82\xAC [cut]"},
+        {"plain", std::string(5000, 'a'), "aaa [cut]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root;
+        const std::string folder = root / "log";
+        const platform::PrivateFolder log = vaskit::prepareTempFolder(folder);
+        vaskit::appendLog(log, c.text);
+        std::string line = readFile(folder + "/vaskit.log");
+        ASSERT_TRUE(line.ends_with("\n"));
+        line.pop_back();
+        EXPECT_TRUE(line.ends_with(c.ending)) << line.substr(line.size() - 20);
+        EXPECT_LE(line.size(), 4096u + 6u);
+        EXPECT_GT(line.size(), 4096u - 8u);
+    }
+}
+
 TEST_F(VaskitTest, KeepsItsFolderAndLogPrivateAndTheLogShort) {
     root.write("roms/game.rom", "");
     useModel({"ROM"}, 1);
@@ -346,9 +390,10 @@ TEST_F(VaskitTest, KeepsItsFolderAndLogPrivateAndTheLogShort) {
     // one line however long the run: cut and marked
     tick(addSwitch("-" + std::string(5000, 'x')));
     launchAndRun();
-    std::string log = logOf(tmp, 2);
-    ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
-    const std::string second = log.substr(log.find('\n') + 1);
+    std::string log = logOf(tmp, 4);
+    ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
+    const std::size_t start = log.find("running", log.find("ended"));
+    const std::string second = log.substr(start, log.find('\n', start) + 1 - start);
     EXPECT_LE(second.size(), 4096u + 8u);
     EXPECT_TRUE(second.ends_with(" [cut]\n")) << second;
 
@@ -357,8 +402,8 @@ TEST_F(VaskitTest, KeepsItsFolderAndLogPrivateAndTheLogShort) {
                std::string(1024 * 1024 + 1, 'x') + "\n");
     launchAndRun();
     EXPECT_EQ(std::filesystem::file_size(tmp + "/vaskit.log.1"), 1024u * 1024u + 2u);
-    log = logOf(tmp, 1);
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log.substr(0, 200);
+    log = logOf(tmp, 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log.substr(0, 200);
 }
 
 // What the launcher says through its report channel, which ends when it does.
@@ -375,7 +420,7 @@ std::pair<ProgramRun, std::string> runReporting(const std::function<ProgramRun(i
     return {result, said};
 }
 
-TEST_F(VaskitTest, SaysWhyNothingRanThroughItsChannelAndLogsOneLineARun) {
+TEST_F(VaskitTest, SaysWhyNothingRanThroughItsChannelAndLogsEachStartAndEnd) {
     root.write("roms/game.rom", "");
     useModel({"ROM"}, 1);
     chooseFile("game.rom");
@@ -386,7 +431,7 @@ TEST_F(VaskitTest, SaysWhyNothingRanThroughItsChannelAndLogsOneLineARun) {
 
     auto [ran, said] = runReporting(reporting);
     EXPECT_EQ(ran.status, 0) << ran.output;
-    EXPECT_EQ(said, "") << "the emulator ran: the channel closes unread";
+    EXPECT_EQ(said, "running\n") << "the emulator ran and ended well";
     EXPECT_NE(readRecord(emulatorRecord()).peloxTmp, "") << "the emulator is not handed it";
 
     // found, but no program the system can run: the exec itself fails
@@ -395,11 +440,11 @@ TEST_F(VaskitTest, SaysWhyNothingRanThroughItsChannelAndLogsOneLineARun) {
     std::filesystem::permissions(emu + "/runemu", std::filesystem::perms::owner_all);
     std::tie(ran, said) = runReporting(reporting);
     EXPECT_NE(ran.status, 0);
-    EXPECT_NE(said.find("cannot run " + emu + "/runemu"), std::string::npos) << said;
-    const std::string log = logOf(tmp, 2);
-    ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_TRUE(said.starts_with("nothing run\ncannot run " + emu + "/runemu")) << said;
+    const std::string log = logOf(tmp, 3);
+    ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
     EXPECT_NE(log.find("running"), std::string::npos) << log;
-    EXPECT_EQ(log.find("running"), log.rfind("running")) << "one line a run: " << log;
+    EXPECT_EQ(log.find("running"), log.rfind("running")) << "a line a start: " << log;
     EXPECT_NE(log.find("nothing run: cannot run"), std::string::npos) << log;
 
     root.write("home/pelox.cmd", "");
@@ -439,6 +484,303 @@ TEST_F(VaskitTest, ExitsWithTheEmulatorsStatus) {
     EXPECT_EQ(runVaskit({}, {{"RECORD_ARGS_EXIT", "7"}}).status, 7);
 }
 
+// What the launcher did with an emulator, seen from outside: its two outputs apart, its report
+// as the window reads it, and whether the emulator had marked its end when the report ended.
+struct Watched {
+    int status = -1;
+    std::string output, error, said;
+    bool reportedBeforeEnd = false;
+};
+
+// The launcher started as GO starts it, with a report channel, and an emulator written as a
+// shell script.
+class VaskitWatchTest : public VaskitTest {
+protected:
+    VaskitWatchTest() {
+        root.write("roms/game.rom", "");
+        useModel({"ROM"}, 1);
+        chooseFile("game.rom");
+        EXPECT_EQ(launch().outcome, Outcome::Started);
+    }
+
+    // The emulator; it finds its own files by "$0".
+    void emulator(const std::string& script) {
+        std::filesystem::remove(emu + "/runemu");
+        root.write("emu/runemu", "#!/bin/sh\n" + script);
+        std::filesystem::permissions(emu + "/runemu", std::filesystem::perms::owner_all);
+        for (const std::string mark : {".ready", ".go", ".ending"})
+            std::filesystem::remove(emu + "/runemu" + mark);
+    }
+    std::string mark(const std::string& name) const { return emu + "/runemu." + name; }
+
+    // Runs the launcher to its end; during(pid, reported) runs meanwhile, reported set once the
+    // report has ended. windowGone: the channel's reading end is closed before anything is said.
+    Watched watch(const std::function<void(pid_t, const std::atomic<bool>&)>& during = {},
+                  bool windowGone = false) {
+        std::vector<std::string> variables;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string_view variable(*entry);
+            if (!variable.starts_with("XDG_RUNTIME_DIR=") && !variable.starts_with("TMPDIR=") &&
+                !variable.starts_with("PELOX_REPORT_FD="))
+                variables.emplace_back(variable);
+        }
+        int channel[2];
+        EXPECT_EQ(pipe2(channel, O_CLOEXEC), 0);
+        variables.push_back("XDG_RUNTIME_DIR=");
+        variables.push_back("TMPDIR=" + root.path());
+        variables.push_back("PELOX_REPORT_FD=" + std::to_string(channel[1]));
+        std::vector<char*> envp;
+        for (std::string& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        std::string program = VASKIT_PATH;
+        char* argv[] = {program.data(), nullptr};
+        const std::string output = root / "vaskit.out", error = root / "vaskit.err";
+        const int outputFd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int errorFd = open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(outputFd, 1);
+            dup2(errorFd, 2);
+            fcntl(channel[1], F_SETFD, 0);
+            if (chdir(home.c_str()) == 0)
+                execve(argv[0], argv, envp.data());
+            _exit(127);
+        }
+        close(outputFd);
+        close(errorFd);
+        close(channel[1]);
+        if (windowGone)
+            close(channel[0]);
+
+        Watched watched;
+        std::atomic<bool> reported{windowGone};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::thread reader([&] {
+            if (windowGone)
+                return;
+            char buffer[4096];
+            for (;;) {
+                pollfd readable{channel[0], POLLIN, 0};
+                if (poll(&readable, 1, 100) == 0 && std::chrono::steady_clock::now() < deadline)
+                    continue;
+                const ssize_t got = read(channel[0], buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                watched.said.append(buffer, static_cast<std::size_t>(got));
+            }
+            watched.reportedBeforeEnd = !exists(mark("ending"));
+            close(channel[0]);
+            reported = true;
+        });
+        if (during)
+            during(child, reported);
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                kill(child, SIGKILL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        reader.join();
+        watched.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        watched.output = readFile(output);
+        watched.error = readFile(error);
+        return watched;
+    }
+
+    std::string lastLogLine() const {
+        const std::string log = readFile(tmp + "/vaskit.log");
+        const std::size_t start = log.rfind('\n', log.size() - 2);
+        return log.substr(start == std::string::npos ? 0 : start + 1);
+    }
+};
+
+// An emulator that fails at once is told with its own words; one that ends well is not; the
+// launcher adds nothing to what the emulator writes and ends with its status.
+TEST_F(VaskitWatchTest, TellsAnEmulatorThatFailsAtOnceInItsOwnWords) {
+    struct Case {
+        std::string what, script;
+        int status;
+        std::string said, output, log;
+    };
+    const std::vector<Case> cases = {
+        {"fails at once",
+         "echo 'Could not run game. Are you sure?' >&2\necho 'mGBA 0.10'\nexit 1\n", 1,
+         "ended at once\nrunemu ended at once with code 1. Its last lines:\n"
+         "Could not run game. Are you sure?\nmGBA 0.10",
+         "mGBA 0.10\n", "runemu ended at once with code 1 after "},
+        {"ended by a signal", "echo 'about to crash' >&2\nkill -SEGV $$\n", 128 + SIGSEGV,
+         "ended at once\nrunemu was ended by signal 11. Its last lines:\nabout to crash", "",
+         "runemu was ended by signal 11 after "},
+        {"says nothing", "exec >&- 2>&-\nexit 255\n", 255,
+         "ended at once\nrunemu ended at once with code 255, saying nothing.", "",
+         "runemu ended at once with code 255 after "},
+        {"ends well at once, as the DOSBox demo does", "echo 'demo done'\nexit 0\n", 0, "running\n",
+         "demo done\n", "runemu ended with code 0 after "},
+        {"lines past the bound",
+         "yes 'an old line' | head -n 2000 >&2\necho 'the last one'\n"
+         "exit 3\n",
+         3, "", "the last one\n", "runemu ended at once with code 3 after "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        emulator(c.script);
+        const Watched watched = watch();
+        EXPECT_EQ(watched.status, c.status);
+        EXPECT_EQ(watched.output, c.output);
+        EXPECT_TRUE(lastLogLine().find(c.log) != std::string::npos) << lastLogLine();
+        EXPECT_LE(watched.said.size(), launchfile::ReportLimit);
+        if (c.status == 0) {
+            EXPECT_EQ(watched.said, c.said);
+            EXPECT_EQ(watched.error, "") << "the launcher itself says nothing";
+            continue;
+        }
+        if (!c.said.empty()) {
+            EXPECT_EQ(watched.said, c.said);
+        } else { // the report holds the last of the lines, each whole, and the end
+            EXPECT_TRUE(watched.said.ends_with("\nan old line\nthe last one")) << watched.said;
+            EXPECT_TRUE(watched.said.find("lines:\nan old line\n") != std::string::npos)
+                << watched.said.substr(0, 200);
+            EXPECT_GT(watched.said.size(), launchfile::ReportLimit - 200);
+        }
+        // on standard error after the emulator's own: the reason in one line
+        const std::string reason = watched.said.substr(watched.said.find('\n') + 1);
+        std::string line = "vaskit: " + reason;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        EXPECT_TRUE(watched.error.ends_with(line + "\n")) << watched.error.substr(0, 300);
+        if (c.what != "says nothing") { // the log line the same, control bytes escaped
+            EXPECT_NE(lastLogLine().find(" s. Its last lines:\\x0A"), std::string::npos)
+                << lastLogLine();
+        }
+    }
+}
+
+TEST_F(VaskitWatchTest, PassesOutputThroughByteForByte) {
+    std::string bytes(3 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const std::string output = root.write("blob.out", bytes);
+    const std::string error = root.write("blob.err", bytes.substr(12345, 1024 * 1024));
+    emulator("cat '" + output + "' &\ncat '" + error + "' >&2\nwait\n");
+    const Watched watched = watch();
+    EXPECT_EQ(watched.status, 0);
+    EXPECT_TRUE(watched.output == readFile(output)) << watched.output.size();
+    EXPECT_TRUE(watched.error == readFile(error)) << watched.error.size();
+    EXPECT_EQ(watched.said, "running\n");
+}
+
+// TERM, INT and HUP reach the emulator; whatever it makes of them, an end asked for is no
+// failure to tell.
+TEST_F(VaskitWatchTest, PassesSignalsOnAndKeepsTheEmulatorsStatus) {
+    const std::string traps = "trap 'echo got TERM; exit 3' TERM\n"
+                              "trap 'echo got INT; exit 4' INT\n"
+                              "trap 'echo got HUP; exit 5' HUP\n"
+                              ": >\"$0.ready\"\n"
+                              "while :; do sleep 0.02; done\n";
+    struct Case {
+        std::string what, script;
+        int signal;
+        int status;
+        std::string output, log;
+    };
+    const std::vector<Case> cases = {
+        {"TERM", traps, SIGTERM, 3, "got TERM\n", "runemu ended with code 3, asked to end after"},
+        {"INT", traps, SIGINT, 4, "got INT\n", "runemu ended with code 4, asked to end after"},
+        {"HUP", traps, SIGHUP, 5, "got HUP\n", "runemu ended with code 5, asked to end after"},
+        {"TERM unhandled", ": >\"$0.ready\"\nwhile :; do sleep 0.02; done\n", SIGTERM,
+         128 + SIGTERM, "", "runemu was ended by signal 15, asked to end after"},
+        {"TERM ignored",
+         "trap '' TERM\n: >\"$0.ready\"\n"
+         "while [ ! -e \"$0.go\" ]; do sleep 0.02; done\necho went on\n",
+         SIGTERM, 0, "went on\n", "runemu ended with code 0, asked to end after"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        emulator(c.script);
+        bool ranOn = false;
+        const Watched watched = watch([&](pid_t launcher, const std::atomic<bool>&) {
+            ASSERT_TRUE(waitForFile(mark("ready")));
+            kill(launcher, c.signal);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            siginfo_t ended{}; // looked at, and left for watch() to reap
+            waitid(P_PID, static_cast<id_t>(launcher), &ended, WEXITED | WNOHANG | WNOWAIT);
+            ranOn = ended.si_pid == 0;
+            root.write("emu/runemu.go", "");
+        });
+        EXPECT_EQ(watched.status, c.status);
+        EXPECT_EQ(watched.output, c.output);
+        EXPECT_EQ(watched.said, "running\n");
+        EXPECT_EQ(watched.error, "");
+        EXPECT_NE(lastLogLine().find(c.log), std::string::npos) << lastLogLine();
+        if (c.status == 0) {
+            EXPECT_TRUE(ranOn) << "the launcher waits for an emulator that goes on";
+        }
+    }
+}
+
+// A signal the launcher's caller ignores (nohup, a background job of a script) stays ignored in
+// the emulator, so a hang-up of the terminal does not end a game started that way.
+TEST_F(VaskitWatchTest, LeavesIgnoredSignalsIgnored) {
+    emulator("sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status\n");
+    struct sigaction ignore {
+    }, savedHangUp{}, savedInterrupt{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignore, &savedHangUp);
+    sigaction(SIGINT, &ignore, &savedInterrupt);
+    const Watched watched = watch();
+    sigaction(SIGHUP, &savedHangUp, nullptr);
+    sigaction(SIGINT, &savedInterrupt, nullptr);
+    ASSERT_EQ(watched.status, 0);
+    const unsigned long long ignored = std::stoull(watched.output, nullptr, 16);
+    EXPECT_NE(ignored & (1ull << (SIGHUP - 1)), 0u) << watched.output;
+    EXPECT_NE(ignored & (1ull << (SIGINT - 1)), 0u) << watched.output;
+    EXPECT_EQ(ignored & (1ull << (SIGTERM - 1)), 0u) << watched.output;
+}
+
+// The report comes when the emulator ends, the output still goes through: a program it left
+// behind writes on, and the launcher stays until that one's output has ended too.
+TEST_F(VaskitWatchTest, StaysWhileAProgramLeftBehindWrites) {
+    emulator("(while [ ! -e \"$0.go\" ]; do sleep 0.02; done; : >\"$0.ending\"\n"
+             " echo 'left behind') &\nexit 0\n");
+    bool reportedFirst = false;
+    const Watched watched = watch([&](pid_t, const std::atomic<bool>& reported) {
+        for (int tries = 0; !reported && tries < 1000; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        reportedFirst = reported;
+        root.write("emu/runemu.go", "");
+    });
+    EXPECT_TRUE(reportedFirst);
+    EXPECT_TRUE(watched.reportedBeforeEnd);
+    EXPECT_EQ(watched.status, 0);
+    EXPECT_EQ(watched.said, "running\n");
+    EXPECT_EQ(watched.output, "left behind\n");
+}
+
+// A window gone before it reads: the launcher's report goes nowhere, and the launcher and the
+// emulator go on regardless.
+TEST_F(VaskitWatchTest, AWindowGoneBeforeTheReportEndsNothing) {
+    for (const int status : {0, 1}) {
+        emulator("echo 'still here'\nexit " + std::to_string(status) + "\n");
+        const Watched watched = watch({}, true);
+        EXPECT_EQ(watched.status, status) << "no death by SIGPIPE";
+        EXPECT_EQ(watched.output, "still here\n");
+    }
+}
+
+// Past its first seconds the emulator has started: the window hears so then, and a failure
+// after it goes to the log alone.
+TEST_F(VaskitWatchTest, AFailureAfterTheFirstSecondsIsLoggedOnly) {
+    const double seconds = std::chrono::duration<double>(vaskit::EarlyEnd).count() + 0.5;
+    emulator("sleep " + std::to_string(seconds) + "\n: >\"$0.ending\"\necho 'lost' >&2\nexit 2\n");
+    const Watched watched = watch();
+    EXPECT_EQ(watched.status, 2);
+    EXPECT_EQ(watched.said, "running\n");
+    EXPECT_TRUE(watched.reportedBeforeEnd) << "said while the emulator still ran";
+    EXPECT_EQ(watched.error, "lost\n") << "the emulator's own words, nothing of the launcher's";
+    EXPECT_NE(lastLogLine().find("runemu ended with code 2 after 5."), std::string::npos)
+        << lastLogLine();
+}
+
 TEST_F(VaskitTest, ABadCommandFileRunsNothingAndSaysWhy) {
     const std::vector<std::string> good = {" 1 ", home, tmp,   "RUNEMU", emu,  "game.rom",
                                            roms,  "",   " 1 ", "ROM",    "nil"};
@@ -458,7 +800,7 @@ TEST_F(VaskitTest, ABadCommandFileRunsNothingAndSaysWhy) {
         {withLine(9, " 2 "), "is short"},
         {withLine(11, "end"), "\"nil\" expected"},
         {std::string("\x01\x02\0\xff garbage", 12), "NUL"},
-        {withLine(4, "NOSUCHEMU"), "no emulator program NOSUCHEMU"},
+        {withLine(4, "NOSUCHEMU"), "no emulator program nosuchemu"},
         {withLine(6, "other.rom"), "no ROM file other.rom"},
         {withLine(6, "../x.rom"), "no plain name"},
         {withLine(8, R"(-a "open)"), "double quote open"},

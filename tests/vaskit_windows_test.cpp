@@ -120,6 +120,44 @@ TEST_F(VaskitWindows, HandsEveryArgumentOverIntactInEveryMode) {
     }
 }
 
+// The emulator runs as the launcher's child: its words pass through, the launcher ends with its
+// status, and one that fails at once is told in the launcher's own window and its log.
+TEST_F(VaskitWindows, TellsAnEmulatorThatFailsAtOnceAndEndsWithItsStatus) {
+    struct Case {
+        std::string exit, say;
+        int status;
+        std::string told; // empty: nothing of the launcher's own
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"0", "", 0, "", "runemu.exe ended with code 0 after "},
+        {"1", "Could not run game.", 1,
+         "vaskit: runemu.exe ended at once with code 1. Its last lines: Could not run game.",
+         "runemu.exe ended at once with code 1 after "},
+        {"0xC0000005", "", static_cast<int>(0xC0000005),
+         "vaskit: runemu.exe ended at once with code 0xC0000005, saying nothing.",
+         "runemu.exe ended at once with code 0xC0000005 after "},
+    };
+    root.write("home\\pelox.cmd", crlf({" 1 ", home, tmp, "RUNEMU.EXE", emu, "Great Adventure.rom",
+                                        roms, "", " 1 ", "ROM", "nil"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exit);
+        const ProgramRun ran = runProgram(
+            VASKIT_PATH, {}, home, {{"RECORD_ARGS_EXIT", c.exit}, {"RECORD_ARGS_SAY", c.say}});
+        EXPECT_EQ(ran.status, c.status) << ran.output;
+        EXPECT_NE(ran.output.find(c.say), std::string::npos) << ran.output;
+        if (c.told.empty()) {
+            EXPECT_EQ(ran.output.find("vaskit:"), std::string::npos) << ran.output;
+        } else {
+            EXPECT_NE(ran.output.find(c.told), std::string::npos) << ran.output;
+        }
+        const std::string log = readFile(tmp + "\\vaskit.log");
+        const std::size_t logged = log.rfind(c.logged);
+        ASSERT_NE(logged, std::string::npos) << log;
+        EXPECT_GT(logged, log.rfind("running")) << log;
+    }
+}
+
 // cmd.exe parses a batch file's command line: no ROM name or option may reach it as its own, and
 // none may run a program of its choosing.
 TEST_F(VaskitWindows, ABatchFileEmulatorGetsEveryNameWholeOrRefusesItSayingWhy) {
@@ -215,13 +253,13 @@ TEST_F(VaskitWindows, ACommandWithoutAnExtensionIsFoundThroughPathext) {
     const ProgramRun ran =
         launch(1, "RECORD", "Great Adventure.rom", "", {{"PATHEXT", ".VBS;.JS"}});
     EXPECT_NE(ran.status, 0);
-    EXPECT_NE(ran.output.find("no emulator program RECORD (PATHEXT names none of .COM, .EXE, .BAT "
+    EXPECT_NE(ran.output.find("no emulator program record (PATHEXT names none of .COM, .EXE, .BAT "
                               "and .CMD"),
               std::string::npos)
         << ran.output;
     const ProgramRun none =
         launch(1, "NOSUCH", "Great Adventure.rom", "", {{"PATHEXT", ".EXE;.CMD"}});
-    EXPECT_NE(none.output.find("no emulator program NOSUCH (as NOSUCH.EXE or NOSUCH.CMD) in the "
+    EXPECT_NE(none.output.find("no emulator program nosuch (as nosuch.exe or nosuch.cmd) in the "
                                "emulator folder " +
                                emu),
               std::string::npos)

@@ -1,3 +1,4 @@
+#include "launchfile/launch_report.h"
 #include "platform/texts.h"
 #include "platform/volumes.h"
 #include "support/cannot_run.h"
@@ -29,6 +30,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSocketNotifier>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 #include <cerrno>
@@ -701,7 +706,7 @@ TEST_F(WindowTest, SteppingOntoAFaultyModelShowsItsFaultsWithTheirLines) {
     auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
-    const std::string text = box->text().toStdString();
+    const std::string text = test::shownText(*box);
     EXPECT_EQ(text.find("The model file b.mdl has 2 faults:\nb.mdl:1: \"-extensions\" is no "
                         "keyword"),
               0u)
@@ -755,9 +760,10 @@ TEST_F(WindowTest, AFailedLaunchIsToldInAMessageBox) {
     auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
-    EXPECT_NE(box->text().toStdString().find(CannotRun), std::string::npos)
-        << box->text().toStdString();
-    EXPECT_NE(said.find(box->text().toStdString()), std::string::npos) << said;
+    EXPECT_NE(test::shownText(*box).find(CannotRun), std::string::npos) << test::shownText(*box);
+    std::string line = test::shownText(*box); // a path on a line of its own in the box
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    EXPECT_NE(said.find(line), std::string::npos) << said;
     EXPECT_EQ(said.find("cannot launch"), said.rfind("cannot launch")) << "said once: " << said;
     EXPECT_TRUE(box->isVisible());
     box->accept();
@@ -792,8 +798,8 @@ TEST_F(WindowTest, EnterOpensTheHighlightedFolderAndStartsTheHighlightedRom) {
         EXPECT_EQ(controls().File1.fileName(), "game.rom");
         auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
         ASSERT_NE(box, nullptr);
-        EXPECT_NE(box->text().toStdString().find(CannotRun), std::string::npos)
-            << box->text().toStdString();
+        EXPECT_NE(test::shownText(*box).find(CannotRun), std::string::npos)
+            << test::shownText(*box);
         box->accept();
         delete box;
     }
@@ -821,12 +827,170 @@ TEST_F(WindowTest, ALaunchThatRunsNothingIsToldWithoutBlocking) {
     }
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_NE(box, nullptr) << said;
-    EXPECT_NE(box->text().toStdString().find("no emulator program EMU"), std::string::npos)
-        << box->text().toStdString();
+    EXPECT_NE(test::shownText(*box).find("no emulator program emu in the emulator folder"),
+              std::string::npos)
+        << test::shownText(*box);
     EXPECT_TRUE(box->isVisible());
     box->accept();
     click(child("ModRight")); // still at the user's service
     EXPECT_EQ(controls().Text1.text(), "b.mdl");
+}
+#endif
+
+#ifndef _WIN32 // shell scripts as emulators and launchers, and POSIX paths in the messages
+// What the launcher says after GO reaches a box when it tells of a failure, and only then: the
+// real launcher with emulators that fail at once or work, and launchers that say nothing or
+// far too much.
+TEST_F(WindowTest, TheLaunchersReportIsShownWhenItTellsOfAFailure) {
+    writeTwoEmulators(); // a.mdl runs "emu", found in the home folder
+    home.write("game.rom", "x");
+    open();
+    controls().Text3.setText(home / "tmp");
+    controls().File1.setListIndex(0);
+    const auto program = [&](const std::string& name, const std::string& script) {
+        std::filesystem::remove(home / name);
+        // bash, which reaches the channel's descriptor past 9
+        std::filesystem::permissions(home.write(name, "#!/bin/bash\n" + script),
+                                     std::filesystem::perms::owner_all);
+    };
+    struct Case {
+        std::string what;
+        std::function<void()> place;
+        std::vector<std::string> shown; // empty: no box
+    };
+    const std::vector<Case> cases = {
+        {"an emulator that fails at once",
+         [&] {
+             test::copyProgram(VASKIT_PATH, home / "vaskit");
+             program("emu", "echo 'Could not run game. Are you sure?' >&2\nexit 1\n");
+         },
+         {"launched, but emu ended at once with code 1. Its last lines:\n"
+          "Could not run game. Are you sure?"}},
+        {"an emulator that works two seconds", [&] { program("emu", "sleep 2\nexit 0\n"); }, {}},
+        {"a launcher that exits 3 saying nothing",
+         [&] { program("vaskit", "exit 3\n"); },
+         {"the launcher ended without saying why"}},
+        {"a launcher that says 50 MB",
+         [&] {
+             program("vaskit", "head -c 50000000 /dev/zero | tr '\\0' x >&\"$PELOX_REPORT_FD\"\n");
+         },
+         {"cannot launch: the launcher said xxxx", "xxxx [cut]"}},
+        {"a launcher that says what no UTF-8 is",
+         [&] {
+             program("vaskit",
+                     "printf 'nothing run\\nno \\033[31m\\377 here\\n' >&\"$PELOX_REPORT_FD\"\n");
+         },
+         {"cannot launch: no \\x1B[31m\\xFF here"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.place();
+        testing::internal::CaptureStderr();
+        click(child("GO"));
+        ASSERT_EQ(window().findChild<QMessageBox*>(QStringLiteral("message")), nullptr)
+            << "GO itself went well";
+        // the report is read once the window has no watch of it left
+        QMessageBox* box = nullptr;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline &&
+               !window().findChildren<QSocketNotifier*>(QStringLiteral("launchWatch")).isEmpty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            QApplication::processEvents();
+        }
+        settle();
+        box = window().findChild<QMessageBox*>(QStringLiteral("message"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.shown.empty()) {
+            EXPECT_EQ(box, nullptr) << test::shownText(*box);
+            continue;
+        }
+        ASSERT_NE(box, nullptr) << said;
+        const std::string text = test::shownText(*box);
+        for (const std::string& part : c.shown)
+            EXPECT_NE(text.find(part), std::string::npos) << text.substr(0, 300) << said;
+        EXPECT_LE(text.size(), launchfile::ReportLimit + 100) << said;
+        box->accept();
+        delete box;
+        click(child("ModRight")); // still at the user's service
+        click(child("ModLeft"));
+        EXPECT_EQ(controls().Text1.text(), "a.mdl");
+        controls().File1.setListIndex(0);
+    }
+}
+
+// A box breaks its lines at blanks, never inside a path, and puts a path on a line of its own
+// where the line would be too long.
+TEST_F(WindowTest, AMessageBoxKeepsEachPathOnOneLine) {
+    writeTwoEmulators();
+    open();
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"cannot launch: no emulator program mgba in the emulator folder "
+         "/home/someone/a rather long folder/emulators/mgba nor on PATH nor in /usr/games nor "
+         "in /usr/local/games",
+         {"/home/someone/a rather long folder/emulators/mgba", "/usr/games", "/usr/local/games"}},
+        {"cannot save /home/me/a.pxc: no room", {"cannot save /home/me/a.pxc: no room"}},
+        {"launched, but emu ended at once with code 1. Its last lines:\nLoading "
+         "/home/someone/roms/gba/a name of some length/game.gba... failed, and a long tail "
+         "of words after it",
+         {"/home/someone/roms/gba/a name of some length/game.gba..."}},
+    };
+    for (const auto& [message, paths] : cases) {
+        SCOPED_TRACE(message);
+        window().tellUser(message);
+        auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
+        ASSERT_NE(box, nullptr);
+        settle();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        QTextDocument laidOut; // as the label lays it out at its width
+        laidOut.setDefaultFont(label->font());
+        laidOut.setHtml(box->text());
+        laidOut.setTextWidth(label->contentsRect().width());
+        laidOut.documentLayout(); // laid out now
+        std::vector<std::string> lines;
+        for (QTextBlock block = laidOut.begin(); block.isValid(); block = block.next()) {
+            QTextLayout* layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                lines.push_back(
+                    block.text().mid(line.textStart(), line.textLength()).toStdString());
+            }
+        }
+        for (const std::string& path : paths) {
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.find(path) != std::string::npos;
+            })) << path;
+        }
+        box->accept();
+        delete box;
+    }
+
+    // a path too long for any screen breaks rather than push the box past it
+    std::string deep = "/home/someone";
+    while (deep.size() < 400)
+        deep += "/a folder of games";
+    window().tellUser("cannot launch: the ROM folder " + deep + " does not exist");
+    auto* wide = window().findChild<QMessageBox*>(QStringLiteral("message"));
+    ASSERT_NE(wide, nullptr);
+    settle();
+    EXPECT_LE(wide->sizeHint().width(), 1024);
+    EXPECT_NE(test::shownText(*wide).find("does not exist"), std::string::npos);
+    wide->accept();
+    delete wide;
+
+    // many lines: the first and the last ones, and all of them behind the box's details
+    std::string lines = "emu ended at once with code 1. Its last lines:";
+    for (int i = 1; i <= 40; ++i)
+        lines += "\nline " + std::to_string(i);
+    window().tellUser(lines);
+    auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
+    ASSERT_NE(box, nullptr);
+    const std::string shown = test::shownText(*box);
+    EXPECT_TRUE(shown.starts_with("emu ended at once with code 1. Its last lines:\n…\nline 23\n"))
+        << shown;
+    EXPECT_TRUE(shown.ends_with("\nline 40")) << shown;
+    EXPECT_EQ(box->detailedText().toStdString(), lines);
+    box->accept();
 }
 #endif
 
@@ -1172,6 +1336,36 @@ TEST_F(WindowTest, ExitAsksAboutASettingsFileChangedBehindIt) {
     }
 }
 
+// While the question is open the lists are not read again under the save; what changed meanwhile
+// shows once it is answered.
+TEST_F(WindowTest, TheListsWaitForTheQuestionToBeAnswered) {
+    writeTwoEmulators();
+    open();
+    window().show();
+    settle();
+    home.write("a.pxc", crlf({"**** a.mdl config file ****", "/elsewhere", "/elsewhere"}));
+    std::vector<std::string> namesWhileAsked;
+    Answerer answerer([&](QMessageBox& box) {
+        home.write("new.rom", "");
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (std::chrono::steady_clock::now() < until) {
+            QApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        namesWhileAsked = controls().File1.names();
+        pressButton(box, "keep");
+    });
+    testing::internal::CaptureStderr();
+    child<QAction>("mnuEMUSave").trigger();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(answerer.texts.size(), 1u);
+    EXPECT_EQ(std::count(namesWhileAsked.begin(), namesWhileAsked.end(), "new.rom"), 0);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto& names = controls().File1.names(); // a new reading each time it reads again
+        return std::count(names.begin(), names.end(), "new.rom") == 1;
+    }));
+}
+
 // A close asks once for both of its saves; a close request while the question is open is
 // ignored; once answered, closing ends the program.
 TEST_F(WindowTest, AQuestionHoldsForTheWholeCloseAndACloseWaitsForIt) {
@@ -1242,7 +1436,7 @@ TEST_F(WindowTest, ASecondWindowOnTheHomeSaysSoInABox) {
         auto* box = second.findChild<QMessageBox*>(QStringLiteral("message"));
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isVisible());
-        EXPECT_NE(box->text().toStdString().find(home.path()), std::string::npos);
+        EXPECT_NE(test::shownText(*box).find(home.path()), std::string::npos);
         box->accept();
     }
     EXPECT_EQ(window().findChild<QMessageBox*>(QStringLiteral("message")), nullptr);
@@ -1263,7 +1457,7 @@ TEST_F(WindowTest, AFailedSaveIsShownInABoxAndExitWaitsForIt) {
     auto* box = window().findChild<QMessageBox*>(QStringLiteral("message"));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
-    EXPECT_NE(box->text().toStdString().find("a.pxc"), std::string::npos);
+    EXPECT_NE(test::shownText(*box).find("a.pxc"), std::string::npos);
     EXPECT_EQ(said.find("pelox: "), said.rfind("pelox: ")) << "said once: " << said;
     EXPECT_EQ(readFile(home / "a.pxc"), stored);
     box->accept();

@@ -1,12 +1,14 @@
-// vaskit: reads the launch command file the front end wrote and runs the emulator in its place.
+// vaskit: reads the launch command file the front end wrote, runs the emulator and stays with it.
 
 #include "error/programming_error.h"
 #include "launchfile/command_file.h"
+#include "launchfile/launch_report.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/report.h"
 #include "platform/report_channel.h"
 #include "platform/texts.h"
+#include "vaskit/emulator_end.h"
 #include "vaskit/failure.h"
 #include "vaskit/run_log.h"
 #include "vaskit/run_plan.h"
@@ -20,6 +22,7 @@ namespace {
 
 using namespace pelox;
 using namespace pelox::vaskit;
+using launchfile::reportText;
 
 std::string commandFilePath(const std::string& given, const std::string& current) {
     const std::string name(launchfile::CommandFileName);
@@ -40,10 +43,10 @@ void log(const std::optional<platform::PrivateFolder>& tempFolder, const std::st
     }
 }
 
-// Runs the emulator in place of this process; returns only by throwing why it could not.
-// tempFolder is the folder to log in, opened once it is checked to be the user's own.
-void runEmulator(int argc, char** argv, std::string& candidate,
-                 std::optional<platform::PrivateFolder>& tempFolder) {
+// Runs the emulator and stays with it until it ends; returns its status. Throws why it could
+// not be run. tempFolder is the folder to log in, opened once it is checked to be the user's own.
+int runEmulator(int argc, char** argv, std::string& candidate,
+                std::optional<platform::PrivateFolder>& tempFolder, int& reportChannel) {
     if (argc > 2)
         throw Failure("usage: vaskit [pelox.cmd]");
     const std::string current = platform::currentFolder();
@@ -56,10 +59,36 @@ void runEmulator(int argc, char** argv, std::string& candidate,
     const RunPlan plan = planRun(file, current, &*tempFolder);
     if (!platform::isFolder(plan.workingFolder))
         throw Failure("the working folder " + plan.workingFolder + " does not exist");
-    // logged once the emulator has really taken this process's place, so each run logs one line
     const std::string running = describeRun(plan);
-    platform::runInPlace(plan.program, plan.arguments, plan.workingFolder,
-                         {{"PELOX_TMP", tempFolder->path()}}, [&] { log(tempFolder, running); });
+    const std::string name = platform::lastComponent(plan.program);
+    LastLines lines;
+    bool failedAtOnce = false;
+    const auto sayRunning = [&] {
+        platform::sendReport(reportChannel, reportText(launchfile::LaunchWord::Running, {}));
+    };
+    platform::RunWatch watch;
+    watch.started = [&] { log(tempFolder, running); }; // only once it really runs
+    watch.output = [&](platform::OutputStream stream, std::string_view bytes) {
+        lines.add(stream, bytes);
+    };
+    watch.checkAfter = EarlyEnd;
+    watch.stillRunning = sayRunning;
+    watch.ended = [&](const platform::ProgramEnd& end) {
+        const EndWords words = describeEnd(name, end, lines);
+        log(tempFolder, words.logLine);
+        if (words.reason.empty())
+            return sayRunning();
+        failedAtOnce = true;
+        platform::reportLine("vaskit", words.reason);
+        platform::sendReport(reportChannel,
+                             reportText(launchfile::LaunchWord::EndedAtOnce, words.reason));
+    };
+    const platform::ProgramEnd end =
+        platform::runWatched(plan.program, plan.arguments, plan.workingFolder,
+                             {{"PELOX_TMP", tempFolder->path()}}, watch);
+    if (failedAtOnce)
+        platform::waitUntilRead();
+    return end.status();
 }
 
 // Says why nothing was run: on standard error, in the log, and to the window over the channel.
@@ -74,7 +103,8 @@ void nothingRun(const std::string& why, const std::string& candidate,
         }
     }
     log(tempFolder, "nothing run: " + why);
-    platform::sendReport(reportChannel, why);
+    platform::sendReport(reportChannel, reportText(launchfile::LaunchWord::NothingRun, why));
+    platform::waitUntilRead();
 }
 
 } // namespace
@@ -84,7 +114,7 @@ int main(int argc, char** argv) {
     std::string candidate = platform::temporaryFolderText();
     std::optional<platform::PrivateFolder> tempFolder;
     try {
-        runEmulator(argc, argv, candidate, tempFolder);
+        return runEmulator(argc, argv, candidate, tempFolder, reportChannel);
     } catch (const Error& error) {
         nothingRun(error.what(), candidate, tempFolder, reportChannel); // its text says why
     } catch (const std::bad_alloc& error) {

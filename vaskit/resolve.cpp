@@ -72,8 +72,9 @@ std::string findEmulator(const std::string& command, const std::string& emuFolde
     std::string where = " nor on PATH";
     for (const std::string& folder : packaged)
         where += " nor in " + folder;
-    throw Failure("no emulator program " + lookedFor(command, names) + " in the emulator folder " +
-                  emuFolder + refused + where);
+    // named as the model writes it, which pelox.cmd keeps in capitals only
+    throw Failure("no emulator program " + lookedFor(platform::toLower(command), lowered(names)) +
+                  " in the emulator folder " + emuFolder + refused + where);
 }
 
 FoundRom findRom(const CommandFile& file, const std::string& romFolder) {

@@ -4,6 +4,7 @@
 #include "vaskit/failure.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace pelox::vaskit {
@@ -13,18 +14,34 @@ constexpr std::size_t MaxLineLength = 4096;
 constexpr std::string_view CutMark = " [cut]";
 constexpr std::size_t RotateAt = 1024 * 1024;
 
-// One line whatever the text holds: control bytes written as \xNN.
-std::string oneLine(const std::string& text) {
+// A character whose bytes the end of line cuts short goes whole.
+void dropCutCharacter(std::string& line) {
+    std::size_t lead = line.size();
+    while (lead > 0 && line.size() - lead < 4 &&
+           (static_cast<unsigned char>(line[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return;
+    const auto byte = static_cast<unsigned char>(line[lead - 1]);
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (line.size() - (lead - 1) < length)
+        line.resize(lead - 1);
+}
+
+// One line whatever the text holds: control bytes written as \xNN. Past limit bytes it is cut,
+// never inside an escape or a character, and marked so.
+std::string oneLine(const std::string& text, std::size_t limit) {
     std::string line;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            line += escaped;
-        } else {
-            line += c;
+        char piece[8] = {c, '\0'};
+        if (byte < 0x20 || byte == 0x7F)
+            std::snprintf(piece, sizeof piece, "\\x%02X", byte);
+        if (line.size() + std::strlen(piece) > limit) {
+            dropCutCharacter(line);
+            return line += CutMark;
         }
+        line += piece;
     }
     return line;
 }
@@ -63,11 +80,8 @@ platform::PrivateFolder prepareTempFolder(const std::string& folder) {
 }
 
 void appendLog(const platform::PrivateFolder& folder, const std::string& text) {
-    std::string line = now() + ' ' + oneLine(text);
-    if (line.size() > MaxLineLength) {
-        line.resize(MaxLineLength);
-        line += CutMark;
-    }
+    std::string line = now() + ' ';
+    line += oneLine(text, MaxLineLength - line.size());
     try {
         folder.appendLine("vaskit.log", line, RotateAt);
     } catch (const platform::PlatformError& error) {

@@ -155,8 +155,9 @@ public:
     // Opens the folder (relative paths from the current folder); raises change when it differs.
     // Throws ControlError when path names no folder.
     void setPath(const std::string& path);
-    int listCount() const;                                                  // the sub-folders
-    const std::vector<std::string>& names() const { return *subfolders(); } // of the sub-folders
+    int listCount() const; // the sub-folders
+    // The sub-folders' names, as FileList's names.
+    const std::vector<std::string>& names() const { return *subfolders(); }
     Names sharedNames() const { return subfolders(); }
     // Goes up whenever the list reads its sub-folders (a read that is due counts), so a viewer
     // can tell a new reading from a moved highlight without comparing names.
@@ -197,6 +198,8 @@ public:
     void setPath(const std::string& path);
     const std::string& pattern() const { return pattern_; }
     void setPattern(std::string pattern);
+    // The names of the reading that is current; a reference lasts until the list reads again,
+    // and sharedNames keeps a reading for as long as it is held.
     const std::vector<std::string>& names() const { return *reading(); }
     Names sharedNames() const { return reading(); }
     // Goes up whenever the list reads its names (a read that is due counts).

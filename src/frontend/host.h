@@ -24,7 +24,7 @@ public:
     virtual void showUser(const std::string& message) = 0;
 
     // Reads the launcher's report channel without blocking the window, and tells the user what
-    // it says when the launcher ran nothing; closes it at its end.
+    // it says unless the emulator runs; closes it at its end.
     virtual void watchLaunch(int reportChannel) = 0;
 
     // Ends the program at once: the window closes without its closing handlers running.

@@ -10,6 +10,7 @@
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -279,11 +280,19 @@ void PrivateFolder::appendLine(const std::string& name, std::string_view line,
     };
     auto [fd, size] = openLog();
     if (size > rotateAt) {
-        fd = Descriptor();
-        const std::string old = name + ".1";
-        if (renameat(folder, name.c_str(), folder, old.c_str()) != 0)
-            refusePrivate("the log", path, std::string("cannot be rotated: ") + reason());
-        fd = openLog().first;
+        // Two launchers may both find the log full: the one that holds it first rotates, and the
+        // other, finding the name moved on to a new log, appends there instead of rotating again.
+        flock(fd.get(), LOCK_EX);
+        struct stat opened {
+        }, named{};
+        if (fstat(fd.get(), &opened) == 0 &&
+            fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+            const std::string old = name + ".1";
+            if (renameat(folder, name.c_str(), folder, old.c_str()) != 0)
+                refusePrivate("the log", path, std::string("cannot be rotated: ") + reason());
+        }
+        fd = openLog().first; // the old one closed, and its lock with it
     }
     std::string text(line);
     text += '\n';

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,14 +32,39 @@ std::vector<std::string> packagedProgramFolders();
 // returned, or -1 where the platform has none. Throws PlatformError when it cannot be started.
 int startDetached(const std::string& program, const std::string& workingFolder);
 
-// Runs program with arguments in workingFolder and the extra environment variables, in place of
-// the running process where the platform can (so the exit status is the program's). started()
-// runs once the program really has taken over, never when it could not. Returns only by
-// throwing PlatformError with the reason it could not be run.
-void runInPlace(const std::string& program, const std::vector<std::string>& arguments,
-                const std::string& workingFolder,
-                const std::vector<std::pair<std::string, std::string>>& environment,
-                const std::function<void()>& started);
+// How a program that runWatched ran ended.
+struct ProgramEnd {
+    bool bySignal = false; // ended by a signal (POSIX), not by its own exit
+    int number = 0;        // its exit status, or the number of the signal
+    bool asked = false;    // a signal to end, sent to this process, was passed on to it
+    std::chrono::milliseconds ran{0};
+
+    // as a shell gives it: the exit status, or 128 + the signal
+    int status() const { return bySignal ? 128 + number : number; }
+};
+
+enum class OutputStream { Output, Error };
+
+// What runWatched tells its caller while the program runs; any of them may be left empty.
+struct RunWatch {
+    std::function<void()> started; // the program runs: it could be started
+    // bytes the program wrote, once they have been passed through
+    std::function<void(OutputStream, std::string_view)> output;
+    std::chrono::milliseconds checkAfter{0};
+    std::function<void()> stillRunning; // once, when the program still runs at checkAfter
+    // the program has ended, and everything it wrote has been through output
+    std::function<void(const ProgramEnd&)> ended;
+};
+
+// Runs program with arguments in workingFolder, the extra environment variables set, as a child
+// of this process, and stays with it: its standard output and standard error pass through to
+// this process's own as they come; TERM, INT and HUP sent to this process reach it. Returns
+// once the program has ended and its output has too (a program it left behind may hold that
+// open longer). Throws PlatformError, before anything ran, when it cannot be run.
+ProgramEnd runWatched(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& workingFolder,
+                      const std::vector<std::pair<std::string, std::string>>& environment,
+                      const RunWatch& watch);
 
 // Runs program with arguments, no shell, sharing the standard streams, and waits for it to end.
 // Returns its exit status (128 + the signal that ended it). Throws PlatformError when it cannot

@@ -6,10 +6,11 @@
 #include "platform/windows_command.h"
 #include "platform/windows_reason.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <direct.h>
+#include <memory>
 #include <optional>
 #include <windows.h>
 
@@ -113,20 +114,224 @@ int startDetached(const std::string& program, const std::string& workingFolder) 
     return -1;
 }
 
-// No exec here: the program runs as a child, and its status becomes this process's.
-void runInPlace(const std::string& program, const std::vector<std::string>& arguments,
-                const std::string& workingFolder,
-                const std::vector<std::pair<std::string, std::string>>& environment,
-                const std::function<void()>& started) {
+namespace {
+
+// Closes a handle at the end of its scope.
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() { reset(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+    void reset(HANDLE handle = nullptr) {
+        if (valid())
+            CloseHandle(handle_);
+        handle_ = handle;
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+// One of the program's outputs: a pipe whose end here is read overlapped, so that one wait
+// covers the program and both outputs, and whose other end the program gets.
+class Relay {
+public:
+    Relay(HANDLE to, OutputStream stream) : to_(to), stream_(stream) {}
+    ~Relay() { close(); }
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+
+    // Throws PlatformError.
+    void open(const std::string& program) {
+        static LONG made = 0;
+        const std::string name = "\\\\.\\pipe\\pelox-vaskit-" +
+                                 std::to_string(GetCurrentProcessId()) + "-" +
+                                 std::to_string(InterlockedIncrement(&made));
+        read_.reset(CreateNamedPipeA(
+            name.c_str(),
+            PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+            PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, 64 * 1024, 0, nullptr));
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        if (read_.valid())
+            write_.reset(CreateFileA(name.c_str(), GENERIC_WRITE, 0, &inherited, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        event_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        if (!read_.valid() || !write_.valid() || !event_.valid())
+            throw PlatformError("cannot run " + program + ": " + windowsReason(GetLastError()));
+    }
+
+    HANDLE programEnd() const { return write_.get(); }
+    void closeProgramEnd() { write_.reset(); }
+    bool open() const { return read_.valid(); }
+    HANDLE event() const { return event_.get(); }
+
+    // Asks for what comes next; what has come already is passed on at once.
+    void ask(const RunWatch& watch) {
+        while (open() && !pending_) {
+            overlapped_ = OVERLAPPED{};
+            overlapped_.hEvent = event_.get();
+            DWORD got = 0;
+            if (ReadFile(read_.get(), buffer_, sizeof buffer_, &got, &overlapped_)) {
+                passOn(watch, got);
+            } else if (GetLastError() == ERROR_IO_PENDING) {
+                pending_ = true;
+            } else {
+                read_.reset(); // the end: every writer has closed its end
+            }
+        }
+    }
+
+    // What the read asked for brought, once it has come; false while it has not.
+    bool take(const RunWatch& watch) {
+        if (!pending_)
+            return true;
+        DWORD got = 0;
+        if (!GetOverlappedResult(read_.get(), &overlapped_, &got, FALSE)) {
+            if (GetLastError() == ERROR_IO_INCOMPLETE)
+                return false;
+            pending_ = false;
+            read_.reset();
+            return true;
+        }
+        pending_ = false;
+        passOn(watch, got);
+        ask(watch);
+        return true;
+    }
+
+    // Passes on what the pipe holds now (a program left behind may go on writing: no more).
+    void drain(const RunWatch& watch) {
+        for (int round = 0; open() && round < 64; ++round) {
+            if (take(watch) && !pending_)
+                continue;
+            DWORD waiting = 0;
+            if (!PeekNamedPipe(read_.get(), nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0)
+                return;
+        }
+    }
+
+    // A read under way writes into buffer_ and overlapped_ until it is over: it is cancelled and
+    // waited for before they may go.
+    void close() {
+        if (pending_ && read_.valid()) {
+            CancelIoEx(read_.get(), &overlapped_);
+            DWORD got = 0;
+            GetOverlappedResult(read_.get(), &overlapped_, &got, TRUE);
+        }
+        pending_ = false;
+        read_.reset();
+    }
+
+private:
+    void passOn(const RunWatch& watch, DWORD size) {
+        if (size == 0)
+            return;
+        DWORD written = 0;
+        for (DWORD done = 0; !broken_ && done < size; done += written) {
+            if (!WriteFile(to_, buffer_ + done, size - done, &written, nullptr) || written == 0)
+                broken_ = true; // this process's own output is gone: what comes is dropped
+        }
+        if (watch.output)
+            watch.output(stream_, std::string_view(buffer_, size));
+    }
+
+    HANDLE to_;
+    OutputStream stream_;
+    Handle read_, write_, event_;
+    OVERLAPPED overlapped_{};
+    bool pending_ = false;
+    bool broken_ = false;
+    char buffer_[64 * 1024];
+};
+
+} // namespace
+
+// The program runs without a console of its own or of the launcher's, so closing the
+// launcher's window does not end it; its output comes through pipes to the launcher's.
+ProgramEnd runWatched(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& workingFolder,
+                      const std::vector<std::pair<std::string, std::string>>& environment,
+                      const RunWatch& watch) {
     WindowsStart start = startOf(program, arguments);
+    if (!isFolder(workingFolder))
+        throw PlatformError("cannot change to the folder " + workingFolder + ": it is no folder");
     for (const auto& [name, value] : environment)
-        _putenv_s(name.c_str(), value.c_str());
-    if (_chdir(workingFolder.c_str()) != 0)
-        throw PlatformError("cannot change to the folder " + workingFolder + ": " +
-                            std::strerror(errno));
-    const HANDLE child = startChild(program, start);
-    started();
-    std::exit(waitForChild(child));
+        SetEnvironmentVariableA(name.c_str(), value.c_str());
+    // their buffers are large for a stack
+    const std::unique_ptr<std::array<Relay, 2>> relays(
+        new std::array<Relay, 2>{Relay(GetStdHandle(STD_OUTPUT_HANDLE), OutputStream::Output),
+                                 Relay(GetStdHandle(STD_ERROR_HANDLE), OutputStream::Error)});
+    for (Relay& relay : *relays)
+        relay.open(program);
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    const Handle input(CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inherited, OPEN_EXISTING, 0, nullptr));
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input.get();
+    startup.hStdOutput = (*relays)[0].programEnd();
+    startup.hStdError = (*relays)[1].programEnd();
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(start.application.c_str(), start.commandLine.data(), nullptr, nullptr, TRUE,
+                        DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr, workingFolder.c_str(),
+                        &startup, &started))
+        throw PlatformError("cannot run " + program + ": " + windowsReason(GetLastError()));
+    CloseHandle(started.hThread);
+    const Handle process(started.hProcess);
+    for (Relay& relay : *relays)
+        relay.closeProgramEnd(); // so the end of the program's output is seen
+    const auto began = std::chrono::steady_clock::now();
+    if (watch.started)
+        watch.started();
+    for (Relay& relay : *relays)
+        relay.ask(watch);
+
+    bool checked = !watch.stillRunning;
+    std::optional<ProgramEnd> end;
+    while (!end || (*relays)[0].open() || (*relays)[1].open()) {
+        HANDLE waits[3];
+        DWORD count = 0;
+        if (!end)
+            waits[count++] = process.get();
+        for (const Relay& relay : *relays)
+            if (relay.open())
+                waits[count++] = relay.event();
+        DWORD timeout = INFINITE;
+        if (!end && !checked) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                watch.checkAfter - (std::chrono::steady_clock::now() - began));
+            timeout = static_cast<DWORD>(std::max<long long>(0, left.count()));
+        }
+        if (WaitForMultipleObjects(count, waits, FALSE, timeout) == WAIT_FAILED) {
+            for (Relay& relay : *relays) // nothing left to wait on but the program itself
+                relay.close();
+        }
+        if (!end && !checked && std::chrono::steady_clock::now() - began >= watch.checkAfter) {
+            checked = true;
+            watch.stillRunning();
+        }
+        for (Relay& relay : *relays)
+            if (relay.open() && WaitForSingleObject(relay.event(), 0) == WAIT_OBJECT_0)
+                relay.take(watch);
+        if (!end && WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0) {
+            for (Relay& relay : *relays)
+                relay.drain(watch);
+            DWORD code = 0;
+            GetExitCodeProcess(process.get(), &code);
+            end = ProgramEnd{};
+            end->number = static_cast<int>(code);
+            end->ran = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - began);
+            if (watch.ended)
+                watch.ended(*end);
+        }
+    }
+    return *end;
 }
 
 int runAndWait(const std::string& program, const std::vector<std::string>& arguments) {

@@ -1,9 +1,11 @@
 #include "platform/report_channel.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pelox::platform {
@@ -18,6 +20,9 @@ int takeReportChannel() {
     if (end == value || *end != '\0' || fd < 3 || fd > 1 << 20)
         return -1;
     const int channel = static_cast<int>(fd);
+    struct stat info {};
+    if (fstat(channel, &info) != 0 || !S_ISFIFO(info.st_mode)) // left as it is: it is not ours
+        return -1;
     if (fcntl(channel, F_SETFD, FD_CLOEXEC) != 0)
         return -1;
     return channel;
@@ -40,11 +45,14 @@ void sendReport(int& channel, std::string_view text) noexcept {
     channel = -1;
 }
 
-ReportRead readReport(int channel) {
+void waitUntilRead() noexcept {} // the window shows the reason: nothing here closes with it
+
+ReportRead readReport(int channel, std::size_t most) {
     ReportRead report;
     char buffer[4096];
-    for (;;) {
-        const ssize_t got = read(channel, buffer, sizeof buffer);
+    while (report.text.size() < most) {
+        const std::size_t room = std::min(sizeof buffer, most - report.text.size());
+        const ssize_t got = read(channel, buffer, room);
         if (got > 0) {
             report.text.append(buffer, static_cast<std::size_t>(got));
             continue;
@@ -57,6 +65,12 @@ ReportRead readReport(int channel) {
         report.ended = true;
         return report;
     }
+    return report;
+}
+
+void closeReport(int channel) noexcept {
+    if (channel >= 0)
+        close(channel);
 }
 
 } // namespace pelox::platform

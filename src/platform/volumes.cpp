@@ -89,4 +89,11 @@ bool isSystemMount(const Mount& mount) {
     return std::find(systemTypes.begin(), systemTypes.end(), mount.type) != systemTypes.end();
 }
 
+bool isNetworkMount(const Mount& mount) {
+    static constexpr std::array<std::string_view, 12> networkTypes{
+        "nfs", "nfs4", "cifs", "smb3",      "smbfs",      "ncpfs",
+        "afs", "ceph", "9p",   "glusterfs", "fuse.sshfs", "fuse.rclone"};
+    return std::find(networkTypes.begin(), networkTypes.end(), mount.type) != networkTypes.end();
+}
+
 } // namespace pelox::platform

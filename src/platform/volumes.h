@@ -54,4 +54,8 @@ std::vector<Mount> parseMountTable(std::string_view text, bool mountinfo);
 // Kernel and runtime file systems, which hold nobody's ROMs.
 bool isSystemMount(const Mount& mount);
 
+// A share over the network: the drive list takes the table's word for it, since a look at one
+// whose server has gone can wait for ever.
+bool isNetworkMount(const Mount& mount);
+
 } // namespace pelox::platform

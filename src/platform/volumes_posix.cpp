@@ -25,8 +25,8 @@ std::vector<Mount> readMountTable() {
     return parseMountTable(text, mountinfo);
 }
 
-// A mount whose file system does not answer (a network share gone away) offers nothing to
-// browse, nor does a single file mounted over another.
+// A mount whose file system does not answer offers nothing to browse, nor does a single file
+// mounted over another. Network shares are not asked (see isNetworkMount).
 bool readyFolder(const std::string& root) {
     struct statvfs volume {};
     struct stat info {};
@@ -39,7 +39,7 @@ bool readyFolder(const std::string& root) {
 std::vector<std::string> volumeRoots() {
     std::vector<std::string> roots{"/"};
     for (const Mount& mount : readMountTable()) {
-        if (!isSystemMount(mount) && readyFolder(mount.root))
+        if (!isSystemMount(mount) && (isNetworkMount(mount) || readyFolder(mount.root)))
             roots.push_back(mount.root);
     }
     return roots;

@@ -7,7 +7,13 @@ namespace pelox::window {
 Gather::Gather(int momentMs, int atMostEveryMs, std::function<void()> handle)
     : momentMs_(momentMs), atMostEveryMs_(atMostEveryMs) {
     timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, [handle = std::move(handle)] { handle(); });
+    QObject::connect(&timer_, &QTimer::timeout, [this, handle = std::move(handle)] {
+        if (holds_ > 0) {
+            timer_.start(momentMs_); // a look again once the hold may be over
+            return;
+        }
+        handle();
+    });
 }
 
 void Gather::changed() {

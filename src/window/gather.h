@@ -18,11 +18,23 @@ public:
     // Said by the handling itself, however it was started: what has changed until now is handled.
     void handling();
 
+    // While one lives, no handling starts: a question the window asks in the middle of a save
+    // runs the event loop, and the lists must not be read again under the save. What changed
+    // meanwhile is handled a moment after.
+    class Hold {
+    public:
+        Hold() { ++holds_; }
+        ~Hold() { --holds_; }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
+
 private:
     int momentMs_;
     int atMostEveryMs_;
     QTimer timer_;
     QElapsedTimer sinceHandled_;
+    static inline int holds_ = 0;
 };
 
 } // namespace pelox::window

@@ -6,8 +6,10 @@
 
 namespace pelox::window {
 
-// Follows the launcher's report channel in the event loop: what it says, once it ends, goes to
-// told(); an end with nothing said means the emulator is running. Never blocks the window.
+// Follows the launcher's report channel in the event loop and hands told() what the user is to
+// be told once the report is whole: nothing when the emulator runs. Reads no more than a
+// report's limit, then closes the channel; never blocks the window and never waits for the
+// launcher.
 void watchReportChannel(QObject& parent, int channel, std::function<void(std::string)> told);
 
 } // namespace pelox::window

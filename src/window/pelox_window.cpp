@@ -6,8 +6,10 @@
 #include "window/byte_text.h"
 #include "window/drive_watch.h"
 #include "window/folder_watch.h"
+#include "window/gather.h"
 #include "window/launch_watch.h"
 #include "window/look.h"
+#include "window/message_text.h"
 #include "window/report.h"
 #include "window/window_drag.h"
 
@@ -76,8 +78,12 @@ void Pelox::showUser(const std::string& message) {
     if (leaving_)
         return;
     guarded("show a message", [&] {
-        auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), textOfBytes(message),
-                                    QMessageBox::Ok, this);
+        const BoxText shown = boxText(message);
+        auto* box =
+            new QMessageBox(QMessageBox::Warning, windowTitle(), shown.text, QMessageBox::Ok, this);
+        box->setTextFormat(Qt::RichText);
+        if (!shown.whole)
+            box->setDetailedText(textOfBytes(message));
         box->setObjectName(QStringLiteral("message"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open(); // no nested event loop: the operation that told it runs on to its end
@@ -108,6 +114,7 @@ frontend::Host::ChangedFileAnswer Pelox::askAboutChangedFile(const std::string& 
             box.setDefaultButton(keep);
             box.setEscapeButton(keep);
             asking_ = true;
+            const Gather::Hold noReReadsUnderTheSave;
             box.exec();
             asking_ = false;
             if (box.clickedButton() == over)
@@ -122,7 +129,7 @@ frontend::Host::ChangedFileAnswer Pelox::askAboutChangedFile(const std::string& 
 
 void Pelox::watchLaunch(int reportChannel) {
     watchReportChannel(*this, reportChannel,
-                       [this](const std::string& why) { tellUser("cannot launch: " + why); });
+                       [this](const std::string& message) { tellUser(message); });
 }
 
 QMessageBox* Pelox::shownMessage() const {

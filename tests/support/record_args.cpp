@@ -1,6 +1,7 @@
 // A stand-in emulator or launcher for the tests: records its arguments, working folder and
 // PELOX_TMP, each ended by a NUL byte, to $RECORD_ARGS_FILE or to its own path + ".record",
-// then exits with $RECORD_ARGS_EXIT (0 when unset).
+// writes $RECORD_ARGS_SAY on standard error when set, then exits with $RECORD_ARGS_EXIT (0 when
+// unset; any unsigned 32-bit number, so Windows' failure codes can be given too).
 
 #include <climits>
 #include <cstdio>
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
     if (std::rename(part.c_str(), path.c_str()) != 0)
         return 122;
 #endif
+    if (const char* say = std::getenv("RECORD_ARGS_SAY")) {
+        std::fputs(say, stderr);
+        std::fflush(stderr);
+    }
     const char* status = std::getenv("RECORD_ARGS_EXIT");
-    return status ? std::atoi(status) : 0;
+    return status ? static_cast<int>(std::strtoul(status, nullptr, 0)) : 0;
 }

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace pelox::test {
@@ -63,6 +65,12 @@ void typeText(QWidget& widget, const QString& text) {
         key(widget, QEvent::KeyPress, code, Qt::NoModifier, QString(c));
         key(widget, QEvent::KeyRelease, code, Qt::NoModifier, QString(c));
     }
+}
+
+std::string shownText(const QMessageBox& box) {
+    QTextDocument document;
+    document.setHtml(box.text());
+    return document.toPlainText().toStdString();
 }
 
 } // namespace pelox::test

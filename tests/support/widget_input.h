@@ -3,7 +3,9 @@
 #include <QPoint>
 #include <QString>
 #include <Qt>
+#include <string>
 
+class QMessageBox;
 class QWidget;
 
 namespace pelox::test {
@@ -17,5 +19,8 @@ void dragTo(QWidget& widget, QPoint at); // the left button held
 void release(QWidget& widget, QPoint at);
 void keyClick(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void typeText(QWidget& widget, const QString& text);
+
+// What a message box says, as the user reads it: its rich text as plain text.
+std::string shownText(const QMessageBox& box);
 
 } // namespace pelox::test
