@@ -142,12 +142,13 @@ void FolderWatch::reReadNow() {
     const std::string chosen = files_.fileName();
     const int index = folders_.listIndex();
     std::string highlighted;
-    const bool filesRefreshed = guarded("follow the ROM folder", [&] { files_.refresh(); });
-    const bool foldersRefreshed = guarded("follow the folder list", [&] {
+    const bool highlightKnown = guarded("follow the folder list", [&] {
         if (index >= 0)
             highlighted = folders_.entry(index);
-        folders_.refresh();
     });
+    const bool filesRefreshed = guarded("follow the ROM folder", [&] { files_.refresh(); });
+    const bool foldersRefreshed =
+        highlightKnown && guarded("follow the folder list", [&] { folders_.refresh(); });
     if (filesRefreshed && !chosen.empty()) {
         guarded("follow the ROM folder", [&] {
             const std::vector<std::string>& names = files_.names();
