@@ -7,29 +7,37 @@
 // and kept between runs: creating a million files takes far longer than measuring them.
 namespace pelox::bench {
 
-// 100,000 files named "Game Title N" with ROM, ZIP and other extensions in mixed case: every
-// name shares its first characters, the worst case for short names.
-const std::string& gameTitleFolder();
-
-// count files whose names begin with random letters, as a real collection's do, among them the
-// fixed names below; ROM, ZIP and other extensions in mixed case.
-const std::string& variedFolder(int count);
-inline constexpr const char* VariedPattern = "*.ROM;*.ZIP";
-inline constexpr const char* ShortRomName = "ZELDA.ROM";            // never shortened
-inline constexpr const char* LongRomName = "Zelda Adventure 5.rom"; // one of nine "ZeldaA"
-inline constexpr const char* LongRomShortName = "ZeldaA~5.rom";
-
-// 100,000 files like variedFolder's, in a folder of its own that a measurement may add to (it
-// removes what it added).
-const std::string& changingFolder();
+// count files named "Game Title N" with ROM, ZIP and other extensions in mixed case, and one
+// GAME.ROM: every name shares its first characters, the worst case for short names. Every
+// entry is looked up once, so the kernel holds them all, as after a download or a copy.
+const std::string& gameTitleFolder(int count);
+inline constexpr const char* RomPattern = "*.ROM;*.ZIP";
+inline constexpr const char* ShortRomName = "GAME.ROM"; // never shortened
+inline constexpr const char* NamePrefix = "Game ";      // what every name begins with
 
 // A folder of count sub-folders and a few files.
 const std::string& subfolderFolder(int count);
 
-// The bytes allocated with operator new and not yet freed, and the most there were since
-// resetPeak().
-std::size_t liveBytes();
-std::size_t peakBytes();
-void resetPeak();
+// A home folder with two emulators whose ROM folder is gameTitleFolder(count).
+const std::string& homeFolder(int count);
+
+// A home folder for GO, with a launcher that does nothing.
+const std::string& goHome();
+
+// While one lives, operator new counts: the most bytes held at once that were allocated since it
+// was made (blocks older than it that it sees freed count against that).
+class CountedAllocations {
+public:
+    CountedAllocations();
+    ~CountedAllocations();
+    CountedAllocations(const CountedAllocations&) = delete;
+    CountedAllocations& operator=(const CountedAllocations&) = delete;
+    long long peakBytes() const;
+};
+
+// How often, since the program started, a folder was opened for reading and a watch was put on
+// it: every call of opendir and inotify_add_watch in this program is counted by its path.
+int scansOf(const std::string& folder);
+int watchesOf(const std::string& folder);
 
 } // namespace pelox::bench

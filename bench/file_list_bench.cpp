@@ -1,28 +1,40 @@
-// What grows with a user's collection: the ROM list, the folder list, GO and the launcher's
-// lookup, on folders of up to a million entries. Each is compared, in the same run, with a
-// floor written without the program's own code (plain readdir, strcasecmp and std::sort), or
-// with the same case on a folder of ten. Goals:
-//   start-up within 1.25x the floor of one scan, filter and sort;
-//   file list refresh within 1.5x of it, a whole emulator load within 2x;
-//   GO on a short name the same at 100,000 files as at 10, on a long one within 1.5x one raw
-//   readdir; the launcher's lookup within 1.3x one raw readdir, its memory not growing with the
-//   folder; a highlight move at 1,000,000 files within 2x the move at 10.
+// What grows with a user's collection, measured in the worst folder (every name shares its first
+// characters) at 100,000 and at 1,000,000 files: start-up and its memory, GO and the launcher's
+// lookup, a folder that keeps changing, the highlight moved by key. Each is compared, in the same
+// run, with a floor written without the program's own code (floors.h), or with the same case on
+// a folder of ten. Goals:
+//   start-up within 1.2x its floor, its peak memory at 1,000,000 files within 1.25x the floor's;
+//   GO on a long name and the launcher's lookup within 1.2x their floors;
+//   GO on a name that is not shortened as fast at 1,000,000 files as at 10 (within 1.1x);
+//   a download in the open folder: the watch added once, one scan a re-read, the longest stall
+//   within 1.2x one floor re-read, the CPU within 1.2x the floor's;
+//   a highlight move by key within 1.2x the floor.
 #include "bench_fixtures.h"
 #include "controls/controls.h"
+#include "floors.h"
 #include "frontend/front_end.h"
 #include "launch/launch.h"
+#include "launchfile/rom_listing.h"
 #include "launchfile/rom_lookup.h"
+#include "launchfile/short_name.h"
+#include "start_up.h"
 #include "textfiles/emulator_model.h"
 #include "window/drive_watch.h"
 #include "window/file_list_view.h"
+#include "window/folder_list_view.h"
 #include "window/folder_watch.h"
+#include "window/pelox_window.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QListView>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
@@ -30,101 +42,39 @@
 #include <map>
 #include <sched.h>
 #include <set>
-#include <strings.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <utility>
 
 namespace fs = std::filesystem;
 using namespace pelox::bench;
 
 namespace {
 
-constexpr const char* RomPattern = "*.ROM;*.ZIP";
+constexpr int Large = 1000000;
+constexpr int Worst = 100000;
 
-// A home folder with two emulators whose ROM folder is the big folder.
-const std::string& homeFolder() {
-    static const std::string folder = [] {
-        const fs::path path = fs::temp_directory_path() / "pelox-bench-home";
-        fs::remove_all(path);
-        fs::create_directories(path);
-        for (const char* name : {"a", "b"}) {
-            std::ofstream(path / (std::string(name) + ".mdl"))
-                << "-extentions\r\n2\r\nrom\r\nzip\r\n-emulator command\r\nemu\r\n1\r\n"
-                   "-command line options\r\n0\r\n";
-            std::ofstream(path / (std::string(name) + ".pxc"))
-                << "**** " << name << ".mdl config file ****\r\n"
-                << path.string() << "\r\n"
-                << gameTitleFolder() << "\r\n";
-        }
-        return path.string();
-    }();
-    return folder;
+void atBothSizes(benchmark::internal::Benchmark* bench) {
+    bench->Arg(Worst)->Arg(Large);
 }
 
-// A home folder for GO, with a launcher that does nothing.
-const std::string& goHome() {
-    static const std::string folder = [] {
-        const fs::path path = fs::temp_directory_path() / "pelox-bench-go-home";
-        fs::remove_all(path);
-        fs::create_directories(path);
-        std::ofstream(path / "vaskit") << "#!/bin/sh\nexit 0\n";
-        fs::permissions(path / "vaskit", fs::perms::owner_all);
-        return path.string();
-    }();
-    return folder;
+int count(const benchmark::State& state) {
+    return static_cast<int>(state.range(0));
 }
 
-bool endsWithNoCase(const char* name, const char* suffix) {
-    const std::size_t length = std::strlen(name);
-    const std::size_t tail = std::strlen(suffix);
-    return length >= tail && strcasecmp(name + length - tail, suffix) == 0;
-}
+// --- Listing the folder.
 
-// The floor of every listing: one scan, the two extensions, one sort.
-void RawScanBaseline(benchmark::State& state) {
-    const std::string& folder = gameTitleFolder();
-    for (auto _ : state) {
-        std::vector<std::string> names;
-        DIR* dir = opendir(folder.c_str());
-        while (const dirent* entry = readdir(dir)) {
-            if (entry->d_type == DT_REG &&
-                (endsWithNoCase(entry->d_name, ".rom") || endsWithNoCase(entry->d_name, ".zip")))
-                names.emplace_back(entry->d_name);
-        }
-        closedir(dir);
-        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            return strcasecmp(a.c_str(), b.c_str()) < 0;
-        });
-        benchmark::DoNotOptimize(names.data());
-    }
+void ScanFloor(benchmark::State& state) {
+    const std::string& folder = gameTitleFolder(count(state));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(floor::scanAndSort(folder).data());
 }
-BENCHMARK(RawScanBaseline)->Unit(benchmark::kMillisecond);
-
-// The floor of anything that must look at every entry: one readdir, nothing kept.
-void rawReaddir(benchmark::State& state, const std::string& folder) {
-    std::size_t entries = 0;
-    for (auto _ : state) {
-        entries = 0;
-        DIR* dir = opendir(folder.c_str());
-        while (const dirent* entry = readdir(dir))
-            entries += entry->d_name[0] != '.';
-        closedir(dir);
-        benchmark::DoNotOptimize(entries);
-    }
-    state.counters["entries"] = static_cast<double>(entries);
-}
-
-void RawReaddir(benchmark::State& state) {
-    rawReaddir(state, variedFolder(static_cast<int>(state.range(0))));
-}
-BENCHMARK(RawReaddir)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanFloor)->Apply(atBothSizes)->Unit(benchmark::kMillisecond);
 
 void FileListRefresh(benchmark::State& state) {
     pelox::controls::FileList files;
-    files.setPath(gameTitleFolder());
+    files.setPath(gameTitleFolder(count(state)));
     files.setPattern(RomPattern);
     for (auto _ : state) {
         files.refresh();
@@ -132,7 +82,81 @@ void FileListRefresh(benchmark::State& state) {
     }
     state.counters["names"] = files.listCount();
 }
-BENCHMARK(FileListRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(FileListRefresh)->Apply(atBothSizes)->Unit(benchmark::kMillisecond);
+
+// --- Start-up, each in a process of its own.
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The processor time this thread has spent.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The floor and the program taken in turn, each iteration one of each, so that a machine busier
+// for a while slows both alike: the iteration's time is the program's, and the counters give the
+// medians of both. Each step returns why it failed, empty when it did not.
+void inTurn(benchmark::State& state, const std::function<std::string()>& floorStep,
+            const std::function<std::string()>& programStep) {
+    std::vector<double> floorMs, programMs;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        std::string why = floorStep();
+        floorMs.push_back(millisecondsSince(start));
+        const auto between = Clock::now();
+        why += programStep();
+        programMs.push_back(millisecondsSince(between));
+        if (!why.empty()) {
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        state.SetIterationTime(programMs.back() / 1000);
+    }
+    state.counters["floor_ms"] = median(floorMs);
+    state.counters["program_ms"] = median(programMs);
+}
+
+// The floor's start-up and the program's, each in a process of its own, taken in turn so that a
+// machine busier for a while slows both alike: the program's window in a home whose emulator's
+// ROM folder is the big one, up to its ROM list painted. Counters give the medians of each.
+void StartUp(benchmark::State& state) {
+    const std::string& roms = gameTitleFolder(count(state));
+    const std::string& home = homeFolder(count(state));
+    std::vector<double> floorMs, programMs, floorMb, programMb;
+    for (auto _ : state) {
+        const StartUpRun floor = measureStartUp(true, roms);
+        const StartUpRun program = measureStartUp(false, home);
+        if (!floor.ok || !program.ok) {
+            state.SkipWithError("a start-up did not paint its list");
+            break;
+        }
+        floorMs.push_back(floor.milliseconds);
+        programMs.push_back(program.milliseconds);
+        floorMb.push_back(floor.peakMegabytes);
+        programMb.push_back(program.peakMegabytes);
+        state.SetIterationTime(program.milliseconds / 1000);
+    }
+    state.counters["floor_ms"] = median(floorMs);
+    state.counters["program_ms"] = median(programMs);
+    state.counters["floor_peak_mb"] = median(floorMb);
+    state.counters["program_peak_mb"] = median(programMb);
+}
+BENCHMARK(StartUp)
+    ->Apply(atBothSizes)
+    ->Iterations(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 class QuietHost : public pelox::frontend::Host {
 public:
@@ -145,28 +169,10 @@ public:
     void endProgram() override {}
 };
 
-// The program starting in a home folder whose emulator's ROM folder is the big one, up to what
-// the window shows: the ROM list and the sub-folders of the ROM folder.
-void StartUp(benchmark::State& state) {
-    if (chdir(homeFolder().c_str()) != 0)
-        state.SkipWithError("cannot enter the home folder");
-    int names = 0;
-    for (auto _ : state) {
-        pelox::controls::Controls controls;
-        QuietHost host;
-        pelox::frontend::FrontEnd frontEnd(controls, host);
-        frontEnd.startUp();
-        names = controls.File1.listCount();
-        benchmark::DoNotOptimize(controls.Dir1.listCount());
-    }
-    state.counters["names"] = names;
-}
-BENCHMARK(StartUp)->Unit(benchmark::kMillisecond);
-
 // Switching to an emulator whose ROM folder is the big one (its settings saved first), up to
 // what the window shows.
 void LoadEmulator(benchmark::State& state) {
-    if (chdir(homeFolder().c_str()) != 0)
+    if (chdir(homeFolder(count(state)).c_str()) != 0)
         state.SkipWithError("cannot enter the home folder");
     pelox::controls::Controls controls;
     QuietHost host;
@@ -181,120 +187,177 @@ void LoadEmulator(benchmark::State& state) {
     }
     state.counters["names"] = controls.File1.listCount();
 }
-BENCHMARK(LoadEmulator)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadEmulator)->Apply(atBothSizes)->Unit(benchmark::kMillisecond);
 
-// GO on the chosen file of a folder of range(0) files: the command file written and the
-// launcher started, as the button does.
-void go(benchmark::State& state, const char* chosen) {
+// --- GO and the launcher's lookup.
+
+// The file GO and the lookup take on a long name: the one in the middle of the ROM list.
+std::string middleName(const std::string& folder) {
+    pelox::controls::FileList files;
+    files.setPath(folder);
+    files.setPattern(RomPattern);
+    return files.names()[files.names().size() / 2];
+}
+
+// Launchers started and not reaped yet; reaped without waiting, as the window does.
+void reapEnded(std::vector<int>& started, bool wait) {
+    std::erase_if(started, [&](int child) {
+        return child > 0 && waitpid(child, nullptr, wait ? 0 : WNOHANG) != 0;
+    });
+}
+
+// GO on the chosen file of a folder of count files: the command file written and the launcher
+// started, as the button does, in a process that holds the ROM list.
+class GoCase {
+public:
+    GoCase(int count, const std::string& chosen) : roms_(gameTitleFolder(count)) {
+        controls_.File1.setPattern(RomPattern);
+        controls_.File1.setPath(roms_);
+        controls_.Dir1.setPath(roms_);
+        controls_.Text3.setText(fs::temp_directory_path().string());
+        const auto& names = controls_.File1.names();
+        const auto found = std::find(names.begin(), names.end(), chosen);
+        if (found != names.end())
+            controls_.File1.setListIndex(static_cast<int>(found - names.begin()));
+        model_.ExtCount = 2;
+        model_.Extension[1] = "ROM";
+        model_.Extension[2] = "ZIP";
+        model_.EmuCommand = "EMU";
+        model_.CommandMode = 1;
+    }
+    bool chosen() const { return controls_.File1.listIndex() >= 0; }
+    int listed() const { return controls_.File1.listCount(); }
+
+    // Empty when the launcher was started, else why not.
+    std::string run() const {
+        const pelox::launch::LaunchResult result = pelox::launch::launch(model_, roms_, controls_);
+        if (result.reportChannel >= 0)
+            close(result.reportChannel);
+        if (result.outcome != pelox::launch::LaunchResult::Outcome::Started)
+            return result.message.empty() ? "not started" : result.message;
+        return {};
+    }
+
+private:
+    std::string roms_;
+    pelox::controls::Controls controls_;
+    pelox::textfiles::EmulatorModel model_;
+};
+
+// GO on a name that is not shortened, in a process that holds the ROM list of a folder of count
+// files as the window does, and so is as large as that list makes it: this program run again.
+constexpr int GoRepeats = 21;
+
+// The child: GO GoRepeats times; prints the medians of its time and of its processor time, in ms.
+void runGoChildIfAsked(int argc, char** argv) {
+    if (argc != 3 || std::strcmp(argv[1], "--go") != 0)
+        return;
+    if (chdir(goHome().c_str()) != 0)
+        std::_Exit(2);
+    const GoCase goCase(std::atoi(argv[2]), ShortRomName);
+    if (!goCase.chosen())
+        std::_Exit(3);
+    std::vector<double> times, processor;
+    for (int i = 0; i < GoRepeats; ++i) {
+        const auto start = Clock::now();
+        const double cpuStart = threadSeconds();
+        if (!goCase.run().empty())
+            std::_Exit(4);
+        times.push_back(millisecondsSince(start));
+        processor.push_back(1000 * (threadSeconds() - cpuStart));
+    }
+    std::printf("%.4f %.4f\n", median(times), median(processor));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// The child at 10 files and at 1,000,000 taken in turn, so that a disk slower for a while (GO
+// waits for pelox.cmd to reach it) slows both alike.
+void GoShortName(benchmark::State& state) {
+    std::vector<double> small, large, smallCpu, largeCpu;
+    for (auto _ : state) {
+        for (const int size : {10, Large}) {
+            const ChildRun child = runAgain({"--go", std::to_string(size)});
+            double ms = 0, cpu = 0;
+            if (!child.ok || std::sscanf(child.output.c_str(), "%lf %lf", &ms, &cpu) != 2) {
+                state.SkipWithError("GO did not start the launcher");
+                return;
+            }
+            (size == 10 ? small : large).push_back(ms);
+            (size == 10 ? smallCpu : largeCpu).push_back(cpu);
+        }
+        state.SetIterationTime(large.back() / 1000);
+    }
+    state.counters["ms_at_10"] = median(small);
+    state.counters["ms_at_1000000"] = median(large);
+    // the time GO's own thread spent: a fork of the window shows here, as the disk does not
+    state.counters["cpu_ms_at_10"] = median(smallCpu);
+    state.counters["cpu_ms_at_1000000"] = median(largeCpu);
+}
+BENCHMARK(GoShortName)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// GO on the file in the middle of the ROM list, whose short name is numbered among most of the
+// folder, against GO's floor.
+void GoLongName(benchmark::State& state) {
     if (chdir(goHome().c_str()) != 0)
         state.SkipWithError("cannot enter the home folder");
-    const std::string& roms = variedFolder(static_cast<int>(state.range(0)));
-    pelox::controls::Controls controls;
-    controls.File1.setPattern(VariedPattern);
-    controls.File1.setPath(roms);
-    controls.Dir1.setPath(roms);
-    controls.Text3.setText(fs::temp_directory_path().string());
-    const auto& names = controls.File1.names();
-    const auto found = std::find(names.begin(), names.end(), chosen);
-    if (found == names.end()) {
+    const std::string& roms = gameTitleFolder(count(state));
+    const GoCase goCase(count(state), middleName(roms));
+    if (!goCase.chosen()) {
         state.SkipWithError("the chosen file is not listed");
         return;
     }
-    controls.File1.setListIndex(static_cast<int>(found - names.begin()));
-    pelox::textfiles::EmulatorModel model;
-    model.ExtCount = 2;
-    model.Extension[1] = "ROM";
-    model.Extension[2] = "ZIP";
-    model.EmuCommand = "EMU";
-    model.CommandMode = 1;
-    for (auto _ : state) {
-        const pelox::launch::LaunchResult result = pelox::launch::launch(model, roms, controls);
-        if (result.outcome != pelox::launch::LaunchResult::Outcome::Started) {
-            state.SkipWithError(result.message.c_str());
-            break;
-        }
-        if (result.reportChannel >= 0)
-            close(result.reportChannel);
-    }
+    std::vector<int> started;
+    inTurn(
+        state,
+        [&] {
+            started.push_back(floor::go(roms, NamePrefix, goHome()));
+            reapEnded(started, false);
+            return std::string();
+        },
+        [&] { return goCase.run(); });
+    reapEnded(started, true);
+    state.counters["listed"] = goCase.listed();
 }
+BENCHMARK(GoLongName)->Apply(atBothSizes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void GoShortName(benchmark::State& state) {
-    go(state, ShortRomName);
-}
-BENCHMARK(GoShortName)->Arg(10)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-void GoLongName(benchmark::State& state) {
-    go(state, LongRomName);
-}
-BENCHMARK(GoLongName)->Arg(10)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-// The launcher finding the ROM by its shortened name, and the most memory it held for it.
+// The launcher finding that file by the short name GO gives it, against one readdir that tests
+// each name; and the most memory it held for it.
 void LauncherLookup(benchmark::State& state) {
-    const std::string& roms = variedFolder(static_cast<int>(state.range(0)));
+    const std::string& roms = gameTitleFolder(count(state));
     const std::vector<std::string> extensions = {"ROM", "ZIP"};
-    std::size_t most = 0;
-    for (auto _ : state) {
-        const std::size_t before = liveBytes();
-        resetPeak();
-        const auto found = pelox::launchfile::lookUpRom(LongRomShortName, roms, false, extensions);
-        most = std::max(most, peakBytes() - before);
-        if (!found || found->name != LongRomName) {
-            state.SkipWithError("the lookup found the wrong file");
-            break;
-        }
+    const std::string chosen = middleName(roms);
+    const std::string shortName = pelox::launchfile::shortRomName(
+        pelox::launchfile::fileRomEntry(chosen),
+        pelox::launchfile::romFileListing(roms, extensions,
+                                          pelox::launchfile::numberingPrefix(chosen)));
+    inTurn(
+        state,
+        [&] {
+            benchmark::DoNotOptimize(floor::countBeginning(roms, NamePrefix));
+            return std::string();
+        },
+        [&] {
+            const auto found = pelox::launchfile::lookUpRom(shortName, roms, false, extensions);
+            return found && found->name == chosen ? std::string()
+                                                  : "the lookup found the wrong file";
+        });
+    // counted once more after the timed ones, as counting slows every allocation down
+    const CountedAllocations counted;
+    benchmark::DoNotOptimize(pelox::launchfile::lookUpRom(shortName, roms, false, extensions));
+    state.counters["peak_bytes"] = static_cast<double>(counted.peakBytes());
+    state.counters["number"] = std::stod(shortName.substr(shortName.find('~') + 1));
+}
+BENCHMARK(LauncherLookup)->Apply(atBothSizes)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// --- A folder that keeps changing.
+
+void removeIncoming(const std::string& folder) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("incoming "))
+            fs::remove(entry.path());
     }
-    state.counters["peak_bytes"] = static_cast<double>(most);
 }
-BENCHMARK(LauncherLookup)->Arg(10)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-// Highlight moves in the ROM list of a folder of range(0) files, shown in the window, up to
-// the list painted: between two rows in sight, as clicks move it, or one row down at a time, as
-// the arrow key does, which scrolls a long list on every move.
-void highlightMoves(benchmark::State& state, bool scrolling) {
-    const int count = static_cast<int>(state.range(0));
-    pelox::controls::FileList files;
-    files.setPath(variedFolder(count));
-    QWidget window;
-    pelox::window::FileListView view(files, &window);
-    view.resize(200, 300);
-    window.show();
-    QApplication::processEvents();
-    const int rows = files.listCount();
-    int row = 0;
-    for (auto _ : state) {
-        row = scrolling ? (row + 1) % rows : row == 2 ? 3 : 2;
-        files.setListIndex(row);
-        QApplication::processEvents();
-    }
-    state.counters["rows"] = rows;
-}
-
-void HighlightMove(benchmark::State& state) {
-    highlightMoves(state, false);
-}
-BENCHMARK(HighlightMove)->Arg(10)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-
-void HighlightScroll(benchmark::State& state) {
-    highlightMoves(state, true);
-}
-BENCHMARK(HighlightScroll)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-
-// The folder list reading a folder of 100,000 sub-folders.
-void FolderListRead(benchmark::State& state) {
-    pelox::controls::Controls controls;
-    controls.Dir1.setPath(subfolderFolder(static_cast<int>(state.range(0))));
-    for (auto _ : state) {
-        controls.Dir1.refresh();
-        benchmark::DoNotOptimize(controls.Dir1.listCount());
-    }
-    state.counters["subfolders"] = controls.Dir1.listCount();
-}
-BENCHMARK(FolderListRead)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-void SubfolderRawReaddir(benchmark::State& state) {
-    rawReaddir(state, subfolderFolder(static_cast<int>(state.range(0))));
-}
-BENCHMARK(SubfolderRawReaddir)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Runs change every few milliseconds for three seconds in a thread of its own while the event
 // loop runs, and a little longer, for the last gathered change. Gives the seconds it ran and the
@@ -304,7 +367,6 @@ struct LoopRun {
     double longestTurnMs = 0;
 };
 LoopRun runLoopWhile(const std::function<void()>& change, std::chrono::milliseconds every) {
-    using Clock = std::chrono::steady_clock;
     const auto seconds = std::chrono::seconds(3);
     std::thread changing([&] {
         for (const auto end = Clock::now() + seconds; Clock::now() < end;) {
@@ -327,45 +389,114 @@ LoopRun runLoopWhile(const std::function<void()>& change, std::chrono::milliseco
     return run;
 }
 
-// A download under way in the open ROM folder of 100,000 files: a new file every 10 ms for three
-// seconds. The lists follow it by re-reading at most about once a second, and the event loop
-// stays free between re-reads: the longest single turn of the loop is one re-read.
-void FollowingADownload(benchmark::State& state) {
-    const std::string& folder = changingFolder();
-    const auto removeIncoming = [&] {
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            if (entry.path().filename().string().starts_with("incoming "))
-                std::filesystem::remove(entry.path());
-        }
-    };
-    removeIncoming();
-    for (auto _ : state) {
-        pelox::controls::FolderList folders;
-        pelox::controls::FileList files;
-        folders.setPath(folder);
-        files.setPattern(VariedPattern);
-        files.setPath(folder);
-        QWidget window;
-        pelox::window::FileListView view(files, &window);
-        view.resize(200, 300);
-        window.show();
-        pelox::window::FolderWatch watch(folders, files, nullptr);
+// One re-read of the floor's list as the user sees it, in the folder as the download left it: the
+// folder scanned, the model reset, the list painted. The median of three.
+double floorReRead(const std::string& folder) {
+    floor::NamesModel model;
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setModel(&model);
+    view.resize(200, 300);
+    view.show();
+    QApplication::processEvents();
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = Clock::now();
+        model.setNames(floor::scanAndSort(folder));
         QApplication::processEvents();
-
-        int incoming = 0;
-        const LoopRun run = runLoopWhile(
-            [&] {
-                std::ofstream(folder + "/incoming " + std::to_string(incoming++) + ".rom") << 'x';
-            },
-            std::chrono::milliseconds(10));
-        state.counters["re_reads"] = watch.reReads();
-        state.counters["re_reads_per_s"] = watch.reReads() / run.seconds;
-        state.counters["longest_turn_ms"] = run.longestTurnMs;
-        state.counters["listed"] = files.listCount();
+        times.push_back(millisecondsSince(start));
     }
-    removeIncoming();
+    return median(times);
 }
-BENCHMARK(FollowingADownload)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A download under way in the open ROM folder: a new file every 10 ms for three seconds, while
+// the event loop runs. Measures the longest single turn of the loop, the share of a core the
+// loop took, and the scans of the folder a re-read made.
+struct DownloadSeen {
+    double longestTurnMs = 0;
+    double cpuPercent = 0;
+    int reReads = 0;
+    double scansPerReRead = 0;
+    int watchesAdded = 0;
+};
+
+// What make() set up to follow folder (it returns how many re-reads it made) saw of a download.
+DownloadSeen followDownload(const std::string& folder,
+                            const std::function<std::function<int()>()>& make) {
+    const int watchesBefore = watchesOf(folder);
+    const std::function<int()> reReads = make();
+    QApplication::processEvents();
+    const int scansBefore = scansOf(folder);
+    const int reReadsBefore = reReads();
+    const double cpuStart = threadSeconds();
+    int incoming = 0;
+    const LoopRun run = runLoopWhile(
+        [&] { std::ofstream(folder + "/incoming " + std::to_string(incoming++) + ".rom") << 'x'; },
+        std::chrono::milliseconds(10));
+    DownloadSeen seen;
+    seen.cpuPercent = 100 * (threadSeconds() - cpuStart) / run.seconds;
+    seen.longestTurnMs = run.longestTurnMs;
+    seen.reReads = reReads() - reReadsBefore;
+    seen.scansPerReRead =
+        seen.reReads > 0 ? static_cast<double>(scansOf(folder) - scansBefore) / seen.reReads : 0;
+    seen.watchesAdded = watchesOf(folder) - watchesBefore;
+    removeIncoming(folder);
+    return seen;
+}
+
+// The floor's list following the download, then the program's two lists on the folder, shown,
+// following it as the window does from the moment the window is made, the folder opened as a
+// load opens it; and one floor re-read after.
+void Download(benchmark::State& state) {
+    const std::string& folder = gameTitleFolder(count(state));
+    removeIncoming(folder);
+    for (auto _ : state) {
+        DownloadSeen floorSeen, programSeen;
+        {
+            floor::NamesModel model;
+            QListView view;
+            std::unique_ptr<floor::Watch> watch;
+            floorSeen = followDownload(folder, [&] {
+                model.setNames(floor::scanAndSort(folder));
+                view.setUniformItemSizes(true);
+                view.setModel(&model);
+                view.resize(200, 300);
+                view.show();
+                watch = std::make_unique<floor::Watch>(folder, model);
+                return [&] { return watch->reReads(); };
+            });
+        }
+        {
+            pelox::controls::Controls controls;
+            QWidget window;
+            std::unique_ptr<pelox::window::FolderWatch> watch;
+            programSeen = followDownload(folder, [&] {
+                watch = std::make_unique<pelox::window::FolderWatch>(controls.Dir1, controls.File1,
+                                                                     nullptr);
+                controls.File1.setPattern(RomPattern);
+                controls.Dir1.setPath(folder);
+                controls.File1.setPath(folder);
+                auto* folders = new pelox::window::FolderListView(controls.Dir1, &window);
+                auto* files = new pelox::window::FileListView(controls.File1, &window);
+                folders->setGeometry(0, 0, 200, 300);
+                files->setGeometry(200, 0, 200, 300);
+                window.show();
+                return [&] { return watch->reReads(); };
+            });
+            watch.reset();
+        }
+        state.counters["floor_longest_turn_ms"] = floorSeen.longestTurnMs;
+        state.counters["floor_cpu_percent"] = floorSeen.cpuPercent;
+        state.counters["floor_re_reads"] = floorSeen.reReads;
+        state.counters["longest_turn_ms"] = programSeen.longestTurnMs;
+        state.counters["cpu_percent"] = programSeen.cpuPercent;
+        state.counters["re_reads"] = programSeen.reReads;
+        state.counters["scans_per_re_read"] = programSeen.scansPerReRead;
+        state.counters["watches_added"] = programSeen.watchesAdded;
+        state.counters["floor_re_read_ms"] = floorReRead(folder);
+    }
+}
+BENCHMARK(Download)->Apply(atBothSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Mounts that come and go: a tmpfs mounted and unmounted every 10 ms for three seconds, in a
 // mount namespace of the bench's own. The drive list reads the table at most about once a
@@ -405,13 +536,94 @@ void FollowingMountChurn(benchmark::State& state) {
 }
 BENCHMARK(FollowingMountChurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// --- The highlight moved by the arrow keys, a hundred rows down and a hundred up, in a list of
+// every file of the folder: past the first few, every move scrolls the list.
+
+void pressArrows(benchmark::State& state, QListView& view) {
+    view.setFocus();
+    QApplication::processEvents();
+    int moves = 0;
+    for (auto _ : state) {
+        const auto key = (moves++ / 100) % 2 == 0 ? Qt::Key_Down : Qt::Key_Up;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&view, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(&view, &release);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = view.model()->rowCount();
+}
+
+void KeyMoveFloor(benchmark::State& state) {
+    floor::NamesModel model;
+    model.setNames(floor::scanAndSort(gameTitleFolder(count(state)), true));
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setModel(&model);
+    view.resize(200, 300);
+    view.show();
+    view.setCurrentIndex(model.index(model.rowCount() / 2));
+    pressArrows(state, view);
+}
+BENCHMARK(KeyMoveFloor)->Apply(atBothSizes)->Unit(benchmark::kMicrosecond);
+
+// In the program's window, its ROM list showing every file of the folder.
+void KeyMove(benchmark::State& state) {
+    if (chdir(homeFolder(count(state)).c_str()) != 0)
+        state.SkipWithError("cannot enter the home folder");
+    pelox::window::Pelox window;
+    window.load();
+    window.show();
+    pelox::controls::FileList& files = window.controls().File1;
+    files.setPattern("*.*");
+    QApplication::processEvents();
+    files.setListIndex(files.listCount() / 2);
+    QApplication::processEvents();
+    auto* view = window.findChild<QListView*>(QStringLiteral("File1"));
+    if (!view) {
+        state.SkipWithError("no ROM list in the window");
+        return;
+    }
+    pressArrows(state, *view);
+}
+BENCHMARK(KeyMove)->Apply(atBothSizes)->Unit(benchmark::kMicrosecond);
+
+// --- The folder list.
+
+void FolderListRead(benchmark::State& state) {
+    pelox::controls::Controls controls;
+    controls.Dir1.setPath(subfolderFolder(count(state)));
+    for (auto _ : state) {
+        controls.Dir1.refresh();
+        benchmark::DoNotOptimize(controls.Dir1.listCount());
+    }
+    state.counters["subfolders"] = controls.Dir1.listCount();
+}
+BENCHMARK(FolderListRead)->Arg(Worst)->Unit(benchmark::kMillisecond);
+
+void SubfolderRawReaddir(benchmark::State& state) {
+    const std::string& folder = subfolderFolder(count(state));
+    for (auto _ : state) {
+        int entries = 0;
+        DIR* dir = opendir(folder.c_str());
+        while (const dirent* entry = readdir(dir))
+            entries += entry->d_name[0] != '.';
+        closedir(dir);
+        benchmark::DoNotOptimize(entries);
+    }
+}
+BENCHMARK(SubfolderRawReaddir)->Arg(Worst)->Unit(benchmark::kMillisecond);
+
 // Prints how each measurement compares with its floor after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         // with repetitions, the median stands for the case
         for (const Run& run : runs) {
-            const std::string name = run.run_name.str();
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !median)
                 continue;
@@ -425,58 +637,70 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
+
     void Finalize() override {
         ConsoleReporter::Finalize();
-        struct Goal {
-            const char* what;
-            const char* measured;
-            const char* floor;
-            double within;
-        };
-        const Goal goals[] = {
-            {"start-up", "StartUp", "RawScanBaseline", 1.25},
-            {"file list refresh", "FileListRefresh", "RawScanBaseline", 1.5},
-            {"emulator load", "LoadEmulator", "RawScanBaseline", 2.0},
-            {"GO, short name, 100,000 vs 10", "GoShortName/100000", "GoShortName/10", 1.1},
-            {"GO, long name", "GoLongName/100000", "RawReaddir/100000", 1.5},
-            {"launcher lookup", "LauncherLookup/100000", "RawReaddir/100000", 1.3},
-            {"highlight, 1,000,000 vs 10", "HighlightMove/1000000", "HighlightMove/10", 2.0},
-            {"scrolling move, 1,000,000 vs 1,000", "HighlightScroll/1000000",
-             "HighlightScroll/1000", 0},
-            {"folder list, 100,000 folders", "FolderListRead/100000", "SubfolderRawReaddir/100000",
-             0},
-        };
-        for (const Goal& goal : goals) {
-            if (!times_.count(goal.measured) || times_[goal.floor] <= 0)
-                continue;
-            const double ratio = times_[goal.measured] / times_[goal.floor];
-            std::printf("%-36s %6.2fx %-28s", goal.what, ratio, goal.floor);
-            if (goal.within > 0)
-                std::printf(" goal within %.2fx: %s", goal.within,
-                            ratio <= goal.within ? "met" : "NOT met");
-            std::printf("\n");
-        }
-        if (const auto found = counters_.find("FollowingADownload/iterations:1 re_reads_per_s");
-            found != counters_.end())
+        std::printf("\n%-44s %12s %12s %8s  %s\n", "case", "measured", "floor", "ratio", "goal");
+        for (const char* size : {"100000", "1000000"}) {
+            const std::string n = size;
+            row("start-up, " + n, counter("StartUp/" + n, "program_ms"),
+                counter("StartUp/" + n, "floor_ms"), 1.2);
+            row("start-up peak memory (MB), " + n, counter("StartUp/" + n, "program_peak_mb"),
+                counter("StartUp/" + n, "floor_peak_mb"), n == "1000000" ? 1.25 : 0);
+            row("GO on a long name, " + n, counter("GoLongName/" + n, "program_ms"),
+                counter("GoLongName/" + n, "floor_ms"), 1.2);
+            row("launcher lookup, " + n, counter("LauncherLookup/" + n, "program_ms"),
+                counter("LauncherLookup/" + n, "floor_ms"), 1.2);
+            row("download: longest stall, " + n, counter("Download/" + n, "longest_turn_ms"),
+                counter("Download/" + n, "floor_re_read_ms"), 1.2);
+            row("download: CPU (% of a core), " + n, counter("Download/" + n, "cpu_percent"),
+                counter("Download/" + n, "floor_cpu_percent"), 1.2);
+            row("highlight move by key (us), " + n, time("KeyMove/" + n), time("KeyMoveFloor/" + n),
+                1.2);
+            row("file list refresh, " + n, time("FileListRefresh/" + n), time("ScanFloor/" + n), 0);
+            row("emulator load, " + n, time("LoadEmulator/" + n), time("ScanFloor/" + n), 0);
+            std::printf("  download at %s: %.0f re-reads, %.2f scans a re-read, %.0f watches added "
+                        "(goals: 1 and 1); the floor %.0f re-reads\n",
+                        size, counter("Download/" + n, "re_reads"),
+                        counter("Download/" + n, "scans_per_re_read"),
+                        counter("Download/" + n, "watches_added"),
+                        counter("Download/" + n, "floor_re_reads"));
             std::printf(
-                "following a download: %.2f re-reads a second (goal about 1 at most), the "
-                "longest turn of the event loop %.0f ms (a re-read; File1 refresh %.0f ms)\n",
-                found->second, counters_["FollowingADownload/iterations:1 longest_turn_ms"],
-                times_["FileListRefresh"]);
-        if (const auto found = counters_.find("FollowingMountChurn/iterations:1 re_reads_per_s");
-            found != counters_.end())
+                "  launcher lookup at %s: short name number %.0f, %.0f bytes held at most\n", size,
+                counter("LauncherLookup/" + n, "number"),
+                counter("LauncherLookup/" + n, "peak_bytes"));
+        }
+        if (const double perSecond = counter("FollowingMountChurn", "re_reads_per_s"))
             std::printf("mounts coming and going: %.2f reads of the drives a second (goal about 1 "
                         "at most), the longest turn of the event loop %.0f ms\n",
-                        found->second,
-                        counters_["FollowingMountChurn/iterations:1 longest_turn_ms"]);
-        const double small = counters_["LauncherLookup/10 peak_bytes"];
-        const double large = counters_["LauncherLookup/100000 peak_bytes"];
-        if (large > 0)
-            std::printf("launcher lookup memory: %.0f bytes at 10 files, %.0f at 100,000\n", small,
-                        large);
+                        perSecond, counter("FollowingMountChurn", "longest_turn_ms"));
+        row("GO on a name not shortened, 1,000,000 vs 10", counter("GoShortName", "ms_at_1000000"),
+            counter("GoShortName", "ms_at_10"), 1.1);
+        row("  its processor time", counter("GoShortName", "cpu_ms_at_1000000"),
+            counter("GoShortName", "cpu_ms_at_10"), 0);
+        row("folder list of 100,000 sub-folders", time("FolderListRead/100000"),
+            time("SubfolderRawReaddir/100000"), 0);
     }
 
 private:
+    double time(const std::string& name) const {
+        const auto found = times_.find(name);
+        return found == times_.end() ? 0 : found->second;
+    }
+    double counter(const std::string& name, const std::string& which) const {
+        const auto found = counters_.find(name + " " + which);
+        return found == counters_.end() ? 0 : found->second;
+    }
+    static void row(const std::string& what, double measured, double floor, double within) {
+        if (measured <= 0 || floor <= 0)
+            return;
+        const double ratio = measured / floor;
+        std::printf("%-44s %12.2f %12.2f %7.2fx", what.c_str(), measured, floor, ratio);
+        if (within > 0)
+            std::printf("  within %.2fx: %s", within, ratio <= within ? "met" : "NOT met");
+        std::printf("\n");
+    }
+
     std::map<std::string, double> times_;
     std::map<std::string, double> counters_;
     std::set<std::string> medians_;
@@ -487,6 +711,8 @@ private:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    runStartUpChildIfAsked(argc, argv);
+    runGoChildIfAsked(argc, argv);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

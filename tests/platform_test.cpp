@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -62,6 +63,11 @@ TEST(Pattern, MatchesWithoutRegardToCase) {
         {"*a*b*c*", "xxaxxbxxcxx", true},
         {"*a*b*c*", "xxaxxcxxbxx", false},
         {"", "anything", false},
+        {"*.ROM", ".rom", true},
+        {"*.ROM", "rom", false},
+        {"*.ROM", "game.r\xCFm", false}, // only ASCII letters fold
+        {"* .zip", "A .ZIP", true},
+        {"*", "", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Pattern(c.pattern).matches(c.name), c.matches) << c.pattern << " " << c.name;
@@ -74,6 +80,62 @@ TEST(Names, CaseRulesAndNameOrder) {
     EXPECT_TRUE(lessNoCase("A.mdl", "b.MDL"));
     EXPECT_FALSE(lessNoCase("b.MDL", "A.mdl"));
     EXPECT_TRUE(lessNoCase("AB", "ab")); // a fixed order for names that differ only in case
+}
+
+namespace {
+
+// The rule as it reads: lower-case bytes compared as unsigned, a shorter name first, then the
+// raw bytes.
+bool plainLess(const std::string& a, const std::string& b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(lowerAscii(a[i]));
+        const auto y = static_cast<unsigned char>(lowerAscii(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// Names that share long runs and differ near every eighth byte: the letters and their
+// neighbours ("@", "[", "`", "{"), bytes above 127 that mask to letters, a NUL, in both cases.
+std::vector<std::string> nearNames(unsigned seed, std::size_t count) {
+    std::mt19937 random(seed);
+    const std::string letters = std::string("aAzZ@[`{ .~9") + "\xC1\xDA\xE1\xFF" + '\0';
+    const std::vector<std::string> starts = {
+        "", "Game Title ", "GAME TITLE 1", "game title 12", "Zelda", "zELDA adventure"};
+    std::vector<std::string> names;
+    while (names.size() < count) {
+        std::string name = starts[random() % starts.size()];
+        for (unsigned n = random() % 20; n > 0; --n)
+            name += letters[random() % letters.size()];
+        names.push_back(name);
+        if (random() % 4 == 0) // a twin that differs only in case, or only in its length
+            names.push_back(random() % 2 ? toUpper(name) : name + letters[random() % 4]);
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(Names, TheFastComparisonsAndSortKeepTheRule) {
+    for (const unsigned seed : {1U, 2U, 3U}) {
+        const std::vector<std::string> names = nearNames(seed, 3000);
+        for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+            const std::string& a = names[i];
+            const std::string& b = names[i + 1];
+            ASSERT_EQ(lessNoCase(a, b), plainLess(a, b)) << a << " | " << b;
+            ASSERT_EQ(lessNoCase(b, a), plainLess(b, a)) << a << " | " << b;
+            ASSERT_EQ(equalsNoCase(a, b), toLower(a) == toLower(b)) << a << " | " << b;
+        }
+        for (const std::size_t size : {names.size(), std::size_t{20}}) {
+            std::vector<std::string> sorted(names.begin(), names.begin() + size);
+            std::vector<std::string> expected = sorted;
+            std::sort(expected.begin(), expected.end(), plainLess);
+            sortByName(sorted);
+            EXPECT_EQ(sorted, expected) << seed << " " << size;
+        }
+    }
 }
 
 TEST(Folders, ListsFilesAndSubfoldersInNameOrder) {
@@ -789,6 +851,24 @@ TEST(HomeLock, AReadOnlyFolderLocksOnlyWithALockFileLeftThere) {
     pelox::test::makeWritable(used);
 }
 
+namespace {
+
+// What the report channel says until it ends, read as the window reads it; nothing when it has
+// not ended within five seconds.
+std::optional<std::string> readToEnd(int channel) {
+    std::string said;
+    for (int tries = 0; tries < 500; ++tries) {
+        const ReportRead read = readReport(channel, 4096);
+        said += read.text;
+        if (read.ended)
+            return said;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 TEST(HomeLock, AStartedProgramDoesNotKeepTheLock) {
     TempFolder folder;
     const std::string program =
@@ -807,7 +887,7 @@ TEST(HomeLock, AStartedProgramDoesNotKeepTheLock) {
     }
     EXPECT_TRUE(HomeLock(folder.path()).held());
     folder.write("wait.go", "");
-    close(channel);
+    EXPECT_EQ(readToEnd(channel), "") << "the program ends before its folder goes";
 }
 #endif
 
@@ -908,9 +988,16 @@ std::string executableIn(const TempFolder& folder, const char* name, const char*
     return path;
 }
 
-// No child is left for us to reap: the started program is not ours.
+// No child is left for us to reap, nor any that has ended and not been reaped.
 bool noChildLeft() {
     return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+// A started program that has ended is reaped without our asking: no zombie stays in /proc.
+bool goneSoon(const std::string& path) {
+    for (int i = 0; i < 500 && pelox::test::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !pelox::test::exists(path);
 }
 
 } // namespace
@@ -971,8 +1058,10 @@ TEST(ReportChannel, OnlyAPipeIsTaken) {
 TEST(StartDetached, StartsTheProgramAloneInItsFolder) {
     TempFolder folder;
     const std::string work = folder.makeFolder("work folder");
-    // What the program saw: its folder, its argument count, its session, its parent, and whether
-    // the file made once startDetached has returned appeared while it waited.
+    // What the program saw: its folder, its argument count, its process and session, its
+    // parent, whether the file made once startDetached has returned appeared while it waited, its
+    // blocked and ignored signals, what its descriptor 3 is, and whether it holds the descriptor
+    // we left open on exec.
     const std::string program = folder.write(
         "bin/report",
         "#!/bin/sh\n"
@@ -980,42 +1069,67 @@ TEST(StartDetached, StartsTheProgramAloneInItsFolder) {
         "n=0\n"
         "while [ ! -e \"$0.go\" ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\n"
         "[ -e \"$0.go\" ] && went=went || went=waited\n"
-        "printf '%s\\n' \"$(pwd)\" $# $session $parent $went >\"$0.part\"\n"
+        "blocked=$(sed -n 's/^SigBlk:\\t//p' /proc/$$/status)\n"
+        "ignored=$(sed -n 's/^SigIgn:\\t//p' /proc/$$/status)\n"
+        "channel=$(readlink /proc/$$/fd/3 | cut -c1-5)\n"
+        "[ -e /proc/$$/fd/$LEFT_OPEN ] && left=held || left=closed\n"
+        "printf '%s\\n' \"$(pwd)\" $# $pid $session $parent $went $blocked $ignored $channel $left"
+        " >\"$0.part\"\n"
         "mv \"$0.part\" \"$0.out\"\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     const InFolder inBin(folder / "bin");
+    // What the window may hold as it starts the launcher: a descriptor left open on exec, a
+    // SIGPIPE it ignores, a signal it ignores as nohup would have it, a signal it blocks.
+    const int nullFd = open("/dev/null", O_RDONLY);
+    const int leftOpen = fcntl(nullFd, F_DUPFD, 20); // past the one the program is to have
+    close(nullFd);
+    ASSERT_GE(leftOpen, 0);
+    const Variable leftOpenNumber("LEFT_OPEN", std::to_string(leftOpen));
+    struct sigaction ignore {
+    }, oldPipe{}, oldHangUp{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &oldPipe);
+    sigaction(SIGHUP, &ignore, &oldHangUp);
+    sigset_t blocked, oldMask;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &blocked, &oldMask);
     for (const std::string& name : {program, std::string("report")}) {
         const std::size_t descriptors = openDescriptors();
         const int channel = startDetached(name, work);
         ASSERT_GE(channel, 0) << name;
         folder.write("bin/report.go", "");
-        EXPECT_TRUE(noChildLeft()) << name;
         EXPECT_EQ(openDescriptors(), descriptors + 1) << name << ": the report channel alone";
         ASSERT_TRUE(appears(program + ".out")) << name;
-        std::string said; // the program ends saying nothing: the channel ends empty
-        bool ended = false;
-        for (int tries = 0; !ended && tries < 500; ++tries) {
-            const ReportRead read = readReport(channel, 4096);
-            said += read.text;
-            ended = read.ended;
-            if (!ended)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_TRUE(ended) << name;
-        EXPECT_EQ(said, "") << name;
+        // the program ends saying nothing: the channel ends empty
+        EXPECT_EQ(readToEnd(channel), "") << name;
         EXPECT_EQ(openDescriptors(), descriptors) << name;
         std::istringstream seen(readFile(program + ".out"));
-        std::string folderSeen, arguments, session, parent, went;
+        std::string folderSeen, arguments, pid, session, parent, went, mask, ignored, channelKind,
+            left;
         std::getline(seen, folderSeen);
-        seen >> arguments >> session >> parent >> went;
+        seen >> arguments >> pid >> session >> parent >> went >> mask >> ignored >> channelKind >>
+            left;
         EXPECT_EQ(folderSeen, work) << name;
         EXPECT_EQ(arguments, "0") << name;
+        EXPECT_EQ(session, pid) << name << ": a session of its own";
         EXPECT_NE(session, std::to_string(getsid(0))) << name;
-        EXPECT_NE(parent, std::to_string(getpid())) << name;
+        EXPECT_EQ(parent, std::to_string(getpid())) << name << ": our child, which we reap";
         EXPECT_EQ(went, "went") << name << ": startDetached waited for the program to end";
+        EXPECT_EQ(std::stoull(mask, nullptr, 16), 0U) << name << ": no signal blocked";
+        const unsigned long long ignoredSet = std::stoull(ignored, nullptr, 16);
+        EXPECT_EQ(ignoredSet & (1ULL << (SIGPIPE - 1)), 0U) << name << ": SIGPIPE at its default";
+        EXPECT_NE(ignoredSet & (1ULL << (SIGHUP - 1)), 0U) << name << ": SIGHUP still ignored";
+        EXPECT_EQ(channelKind, "pipe:") << name << ": the report channel as descriptor 3";
+        EXPECT_EQ(left, "closed") << name << ": no other descriptor of ours";
+        EXPECT_TRUE(goneSoon("/proc/" + pid)) << name << ": the ended program was reaped";
         std::filesystem::remove(program + ".out");
         std::filesystem::remove(program + ".go");
     }
+    pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+    sigaction(SIGHUP, &oldHangUp, nullptr);
+    sigaction(SIGPIPE, &oldPipe, nullptr);
+    close(leftOpen);
 }
 
 // Nothing runs, nothing is said to have started, and no descriptor or child is left.

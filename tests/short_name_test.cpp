@@ -1,3 +1,4 @@
+#include "launchfile/first_names.h"
 #include "launchfile/launchfile_error.h"
 #include "launchfile/rom_listing.h"
 #include "launchfile/rom_lookup.h"
@@ -6,6 +7,7 @@
 #include "platform/names.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -105,8 +107,10 @@ std::set<std::string> collidingNames(unsigned seed, bool folders, std::size_t co
                                              "Great ", "Gr eat", "\xC4pfel", "Äpfel", "G"};
     const std::string tail = "aAb ~1.";
     const std::vector<std::string> ends = {".rom", ".ROM", ".bin", ".Rom", ".txt", ""};
-    std::set<std::string> names = {"GREATA~3.ROM", "greata~1.rom",  "GreatA~2.Rom",
-                                   "GREATA~1.",    "GreatA~10.rom", "Great Adventure.rom"};
+    // names in the numbered form, some no number can give (a leading zero, a zero)
+    std::set<std::string> names = {"GREATA~3.ROM",  "greata~1.rom",  "GreatA~2.Rom",
+                                   "GREATA~1.",     "GreatA~10.rom", "Great Adventure.rom",
+                                   "GreatA~04.rom", "GreatA~0.rom"};
     while (names.size() < count) {
         std::string name = starts[random() % starts.size()];
         for (unsigned n = random() % 10; n > 0; --n)
@@ -137,6 +141,8 @@ TEST(ShortName, TheEntriesSharingTheFirstCharactersNumberAsTheWholeFolder) {
             const std::vector<RomEntry> cut = launchfile::romFileListing(
                 files.path(), extensions, launchfile::numberingPrefix(entry.romName));
             EXPECT_EQ(shortRomName(entry, cut), expected) << entry.name;
+            EXPECT_EQ(launchfile::shortFileName(files.path(), extensions, entry), expected)
+                << entry.name;
             if (launchfile::keepsItsName(entry)) {
                 EXPECT_EQ(shortRomName(entry, {}), expected) << entry.name;
             }
@@ -154,6 +160,8 @@ TEST(ShortName, TheEntriesSharingTheFirstCharactersNumberAsTheWholeFolder) {
             const std::vector<RomEntry> cut = launchfile::romFolderListing(
                 folders.path(), "rom", launchfile::numberingPrefix(entry.romName));
             EXPECT_EQ(shortRomName(entry, cut), folderNames[i]) << entry.name;
+            EXPECT_EQ(launchfile::siblingShortName(folders / entry.name, entry), folderNames[i])
+                << entry.name;
         }
     }
 }
@@ -199,8 +207,9 @@ TEST(RomLookup, FindsWhatTheWholeFolderWouldName) {
     for (const bool folderMode : {false, true}) {
         SCOPED_TRACE(folderMode ? "folders" : "files");
         TempFolder roms;
-        std::vector<std::string> queries = {"GREATA~99.ROM", "greata~2.rom", "nothing.rom",
-                                            "GREATA~1.", "Great"};
+        std::vector<std::string> queries = {
+            "GREATA~99.ROM", "greata~2.rom", "nothing.rom",           "GREATA~1.", "Great",
+            "GreatA~04.rom", "GreatA~0.rom", "GreatA~1234567890.rom", "GreatA~4",  "~1.rom"};
         for (const std::string& name : collidingNames(7, folderMode, 200)) {
             folderMode ? roms.makeFolder(name) : roms.write(name, "");
             queries.push_back(platform::toUpper(name));
@@ -225,6 +234,34 @@ TEST(RomLookup, FindsWhatTheWholeFolderWouldName) {
     }
 }
 
+// The bounded selection the lookup keeps: the place-th name in name order of all offered, for
+// counts below, at and above how many there are.
+TEST(FirstNames, TakesThePlaceInNameOrderOfAllOffered) {
+    std::mt19937 random(5);
+    std::vector<std::string> names;
+    for (int i = 0; i < 500; ++i) {
+        std::string name = "Great";
+        for (int n = static_cast<int>(random() % 20); n > 0; --n)
+            name += "aB~1 9."[random() % 7];
+        names.push_back(name);
+    }
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end(), platform::lessNoCase);
+    for (const std::size_t count : {1, 7, 64, 499, 500, 900}) {
+        for (const std::size_t place : {std::size_t{1}, count / 2 + 1, count}) {
+            launchfile::FirstNames first(count, 5);
+            for (const std::string& name : names)
+                first.offer(name);
+            const std::optional<std::string> taken = first.take(place);
+            if (place <= names.size()) {
+                EXPECT_EQ(taken, sorted[place - 1]) << count << " " << place;
+            } else {
+                EXPECT_EQ(taken, std::nullopt) << count << " " << place;
+            }
+        }
+    }
+}
+
 TEST(RomListing, AFolderThatCannotBeReadFailsAsTheLaunchFilesOwn) {
     TempFolder root;
     const std::string gone = root / "gone";
@@ -232,11 +269,13 @@ TEST(RomListing, AFolderThatCannotBeReadFailsAsTheLaunchFilesOwn) {
     EXPECT_THROW(launchfile::romFileListing(gone, {"ROM"}, "Great"), launchfile::LaunchFileError);
     EXPECT_THROW(launchfile::romFolderListing(gone, "rom"), launchfile::LaunchFileError);
     EXPECT_THROW(launchfile::romFolderListing(gone, "rom", "BIG"), launchfile::LaunchFileError);
+    EXPECT_THROW(launchfile::shortFileName(gone, {"ROM"}, fileRomEntry("Great Adventure.rom")),
+                 launchfile::LaunchFileError);
     // the ROM is looked for and a folder numbered as far as the disk lets them
     EXPECT_EQ(launchfile::lookUpRom("GreatA~1.rom", gone, false, {"ROM"}), std::nullopt);
     const RomEntry entry = folderRomEntry("BIG FOLDER NAME", "rom");
-    EXPECT_TRUE(launchfile::siblingFolderListing(platform::joinPath(gone, "BIG FOLDER NAME"), entry)
-                    .empty());
+    EXPECT_EQ(launchfile::siblingShortName(platform::joinPath(gone, "BIG FOLDER NAME"), entry),
+              "BIGFOL~1.rom");
 }
 
 TEST(RomListing, AFolderIsCountedAmongItsSiblings) {
@@ -245,19 +284,20 @@ TEST(RomListing, AFolderIsCountedAmongItsSiblings) {
     root.makeFolder("BIG FOLDER NAME");
     root.makeFolder("BIGFOLDERS");
     root.makeFolder("MY GAME");
+    root.makeFolder("BIGFOL~2.rom");     // a name already taken
     root.write("BIG FOLDER NAME 3", ""); // a file is no folder
-    const RomEntry entry = folderRomEntry("BIG FOLDER NAME 2", "rom");
-    const std::vector<RomEntry> siblings =
-        launchfile::siblingFolderListing(root / "BIG FOLDER NAME 2", entry);
-    EXPECT_EQ(shortRomName(entry, siblings), "BIGFOL~2.rom");
-    std::vector<std::string> names;
-    for (const RomEntry& sibling : siblings)
-        names.push_back(sibling.name);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"BIG FOLDER NAME", "BIG FOLDER NAME 2", "BIGFOLDERS"}));
-    // a name that is never shortened needs no listing
-    EXPECT_TRUE(launchfile::siblingFolderListing(root / "MY GAME", folderRomEntry("MY GAME", "rom"))
-                    .empty());
+    const std::map<std::string, std::string> expected = {{"BIG FOLDER NAME", "BIGFOL~1.rom"},
+                                                         {"BIG FOLDER NAME 2", "BIGFOL~3.rom"},
+                                                         {"BIGFOLDERS", "BIGFOLDERS"},
+                                                         {"MY GAME", "MYGAME"},
+                                                         {"BIG FOLDER NAME 4", "BIGFOL~4.rom"}};
+    for (const auto& [name, shortName] : expected) {
+        EXPECT_EQ(launchfile::siblingShortName(root / name, folderRomEntry(name, "rom")), shortName)
+            << name;
+    }
+    // the root has no folder beside it
+    EXPECT_EQ(launchfile::siblingShortName("/", folderRomEntry("BIG FOLDER NAME", "")),
+              "BIGFOL~1.");
 }
 
 } // namespace

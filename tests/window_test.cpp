@@ -112,6 +112,14 @@ protected:
         settle();
     }
 
+    // As open, but shown, and nothing run yet: the lists read the folder as they are shown.
+    void openShown() {
+        inFolder_.emplace(home.path());
+        window_ = std::make_unique<Pelox>();
+        window_->load();
+        window_->show();
+    }
+
     void closeWindow() {
         window_.reset();
         inFolder_.reset();
@@ -1040,6 +1048,20 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds = 2000) {
     return done();
 }
 
+// A shown window puts its watches on once it has been painted: a file that came after the lists
+// read the folder and before the watch was on is listed all the same, as is one after.
+TEST_F(WindowTest, AShownWindowFollowsWhatCameBeforeItsWatch) {
+    writeTwoEmulators();
+    home.write("game.rom", "x");
+    openShown();
+    auto& file1 = child<QListView>("File1");
+    ASSERT_GE(rowNamed(file1, "game.rom"), 0);
+    home.write("between.rom", "x");
+    ASSERT_TRUE(waitUntil([&] { return rowNamed(file1, "between.rom") >= 0; }));
+    home.write("after.rom", "x");
+    EXPECT_TRUE(waitUntil([&] { return rowNamed(file1, "after.rom") >= 0; }));
+}
+
 TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     writeTwoEmulators();
     home.write("game.rom", "x");
@@ -1338,8 +1360,10 @@ TEST_F(WindowTest, TheListsWaitForTheQuestionToBeAnswered) {
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(answerer.texts.size(), 1u);
     EXPECT_EQ(std::count(namesWhileAsked.begin(), namesWhileAsked.end(), "new.rom"), 0);
-    const auto& names = controls().File1.names();
-    EXPECT_TRUE(waitUntil([&] { return std::count(names.begin(), names.end(), "new.rom") == 1; }));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto& names = controls().File1.names(); // a new reading each time it reads again
+        return std::count(names.begin(), names.end(), "new.rom") == 1;
+    }));
 }
 
 // A close asks once for both of its saves; a close request while the question is open is

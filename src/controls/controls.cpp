@@ -182,17 +182,19 @@ void FolderList::setPath(const std::string& path) {
     change.raise();
 }
 
-const std::vector<std::string>& FolderList::subfolders() const {
+const Names& FolderList::subfolders() const {
     if (stale_) {
         stale_ = false;
         ++readings_;
+        subfolders_.reset(); // the old reading goes before the new one is made
         try {
-            subfolders_ = scan_ ? scan_->takeSubfolders(path_)
-                                : fromPlatform([&] { return platform::listSubfolders(path_); });
+            subfolders_ = std::make_shared<const std::vector<std::string>>(
+                scan_ ? scan_->takeSubfolders(path_)
+                      : fromPlatform([&] { return platform::listSubfolders(path_); }));
         } catch (const ControlError&) {
             // a folder removed since it was opened lists nothing: every look at the list stays
             // a look, and refresh is where it says the folder is gone
-            subfolders_.clear();
+            subfolders_ = std::make_shared<const std::vector<std::string>>();
         }
     }
     return subfolders_;
@@ -204,12 +206,12 @@ std::uint64_t FolderList::readings() const {
 }
 
 int FolderList::listCount() const {
-    return static_cast<int>(subfolders().size());
+    return static_cast<int>(subfolders()->size());
 }
 
 std::string FolderList::entry(int index) const {
     if (index >= 0 && index < listCount())
-        return platform::joinPath(path_, subfolders()[static_cast<std::size_t>(index)]);
+        return platform::joinPath(path_, (*subfolders())[static_cast<std::size_t>(index)]);
     const int up = -index - 1; // -1 is the open folder, -2 its parent, ...
     if (index < 0 && up < static_cast<int>(chain_.size()))
         return chain_[chain_.size() - 1 - static_cast<std::size_t>(up)];
@@ -266,17 +268,19 @@ void FileList::setPattern(std::string pattern) {
     updated.raise();
 }
 
-const std::vector<std::string>& FileList::names() const {
+const Names& FileList::reading() const {
     if (stale_) {
         stale_ = false;
         ++readings_;
+        names_.reset();
         try {
-            names_ = scan_ ? scan_->takeFiles(path_) : fromPlatform([&] {
-                return platform::listFiles(path_, platform::Pattern(pattern_));
-            });
+            names_ = std::make_shared<const std::vector<std::string>>(
+                scan_ ? scan_->takeFiles(path_) : fromPlatform([&] {
+                    return platform::listFiles(path_, platform::Pattern(pattern_));
+                }));
         } catch (const ControlError&) {
             // a folder removed since it was opened lists nothing, as the folder list does
-            names_.clear();
+            names_ = std::make_shared<const std::vector<std::string>>();
         }
     }
     return names_;

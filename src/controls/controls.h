@@ -120,6 +120,10 @@ private:
 
 class FileList;
 
+// The names of a folder as one reading found them, shared: a viewer keeps the reading it shows
+// while the list reads anew, and no one copies them.
+using Names = std::shared_ptr<const std::vector<std::string>>;
+
 // One scan of a folder shared by a folder list and a file list while they are on it: whichever
 // needs its names first reads the folder for both, and the other takes its part of that scan.
 // A refresh, a new path or a new pattern of either drops what is kept.
@@ -151,8 +155,10 @@ public:
     // Opens the folder (relative paths from the current folder); raises change when it differs.
     // Throws ControlError when path names no folder.
     void setPath(const std::string& path);
-    int listCount() const;                                                 // the sub-folders
-    const std::vector<std::string>& names() const { return subfolders(); } // of the sub-folders
+    int listCount() const; // the sub-folders
+    // The sub-folders' names, as FileList's names.
+    const std::vector<std::string>& names() const { return *subfolders(); }
+    Names sharedNames() const { return subfolders(); }
     // Goes up whenever the list reads its sub-folders (a read that is due counts), so a viewer
     // can tell a new reading from a moved highlight without comparing names.
     std::uint64_t readings() const;
@@ -169,13 +175,13 @@ public:
     Event updated;
 
 private:
-    const std::vector<std::string>& subfolders() const;
+    const Names& subfolders() const;
     void dropScan();
 
     std::shared_ptr<FolderScan> scan_; // none when the list reads alone
     std::string path_;
     std::vector<std::string> chain_; // root .. path_
-    mutable std::vector<std::string> subfolders_;
+    mutable Names subfolders_;
     mutable bool stale_ = true;
     mutable std::uint64_t readings_ = 0;
     int listIndex_ = -1;
@@ -192,7 +198,10 @@ public:
     void setPath(const std::string& path);
     const std::string& pattern() const { return pattern_; }
     void setPattern(std::string pattern);
-    const std::vector<std::string>& names() const;
+    // The names of the reading that is current; a reference lasts until the list reads again,
+    // and sharedNames keeps a reading for as long as it is held.
+    const std::vector<std::string>& names() const { return *reading(); }
+    Names sharedNames() const { return reading(); }
     // Goes up whenever the list reads its names (a read that is due counts).
     std::uint64_t readings() const;
     int listCount() const { return static_cast<int>(names().size()); }
@@ -206,12 +215,13 @@ public:
 
 private:
     friend class FolderList;
+    const Names& reading() const;
     void dropScan();
 
     std::shared_ptr<FolderScan> scan_; // none when the list reads alone
     std::string path_;
     std::string pattern_ = "*.*";
-    mutable std::vector<std::string> names_;
+    mutable Names names_;
     mutable bool stale_ = true;
     mutable std::uint64_t readings_ = 0;
     int listIndex_ = -1;

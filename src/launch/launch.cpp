@@ -27,12 +27,11 @@ namespace {
 
 using Outcome = LaunchResult::Outcome;
 
-// The ROM the launch hands on: the chosen entry, its full path, and the entries of the listing
-// that can bear on its short name.
+// The ROM the launch hands on: the chosen entry, its full path, and the name pelox.cmd gives it.
 struct Rom {
     RomEntry chosen;
     std::string path;
-    std::vector<RomEntry> listing;
+    std::string romName;
 };
 
 // Folder mode: the highlighted folder, counted among the sub-folders of its parent.
@@ -44,7 +43,7 @@ Rom highlightedFolder(const Controls& controls, const std::string& extension) {
     Rom rom{folderRomEntry(name, extension), path, {}};
     if (rom.chosen.romName.empty())
         throw LaunchError("the folder name \"" + name + "\" is only blanks");
-    rom.listing = siblingFolderListing(path, rom.chosen);
+    rom.romName = siblingShortName(path, rom.chosen);
     return rom;
 }
 
@@ -53,17 +52,17 @@ Rom highlightedFolder(const Controls& controls, const std::string& extension) {
 Rom chosenFile(const Controls& controls, const std::vector<std::string>& extensions) {
     const std::string fileName = controls.File1.fileName();
     Rom rom{fileRomEntry(fileName), platform::joinPath(controls.File1.path(), fileName), {}};
-    if (keepsItsName(rom.chosen))
-        return rom; // nothing else in the folder can change its name
-    const std::string prefix = numberingPrefix(rom.chosen.romName);
     try {
-        rom.listing = romFileListing(controls.File1.path(), extensions, prefix);
+        rom.romName = shortFileName(controls.File1.path(), extensions, rom.chosen);
     } catch (const LaunchFileError&) {
         // a folder gone unreadable since File1 listed it: counted over the names File1 shows
+        ShortNameCount count(rom.chosen, false);
+        const std::string prefix = numberingPrefix(rom.chosen.romName);
         for (const std::string& name : controls.File1.names()) {
             if (beginsWithPrefix(name, prefix, false))
-                rom.listing.push_back(fileRomEntry(name));
+                count.add(name);
         }
+        rom.romName = count.name();
     }
     return rom;
 }
@@ -83,20 +82,15 @@ std::vector<std::string> extensionsOf(const EmulatorModel& model) {
     return extensions;
 }
 
-// The name pelox.cmd gives the ROM. Folder names lose their blanks and are not numbered unless
-// shortened, so two folders can share a name: the launcher must find the chosen one by it.
-std::string romNameFor(const Rom& rom, const std::string& romFolder, bool folderMode,
-                       const std::vector<std::string>& extensions) {
-    const std::string romName = shortRomName(rom.chosen, rom.listing);
-    if (folderMode) {
-        const std::optional<FoundRom> found = lookUpRom(romName, romFolder, true, extensions);
-        if (!found || found->path != rom.path)
-            throw LaunchError("the launcher would not find the folder " + rom.path +
-                              " by the name " + romName +
-                              (found ? " (it would take " + found->path + ")" : "") +
-                              "; rename the folder or open the folder that holds it");
-    }
-    return romName;
+// Folder names lose their blanks and are not numbered unless shortened, so two folders can share
+// a name: the launcher must find the chosen one by it.
+void checkFoundByName(const Rom& rom, const std::string& romFolder,
+                      const std::vector<std::string>& extensions) {
+    const std::optional<FoundRom> found = lookUpRom(rom.romName, romFolder, true, extensions);
+    if (!found || found->path != rom.path)
+        throw LaunchError("the launcher would not find the folder " + rom.path + " by the name " +
+                          rom.romName + (found ? " (it would take " + found->path + ")" : "") +
+                          "; rename the folder or open the folder that holds it");
 }
 
 // The launcher in the home folder, else the one installed beside this program.
@@ -165,7 +159,9 @@ LaunchResult launch(const EmulatorModel& model, const std::string& emuDir,
         file.tempFolder = controls.Text3.text();
         file.emuCommand = platform::toUpper(model.EmuCommand);
         file.emuFolder = emuDir;
-        file.romName = romNameFor(rom, controls.File1.path(), model.folderMode(), extensions);
+        if (model.folderMode())
+            checkFoundByName(rom, controls.File1.path(), extensions);
+        file.romName = rom.romName;
         file.romFolder = controls.File1.path();
         file.optionText = buildOptionText(model, controls);
         file.extensions = extensions;

@@ -6,9 +6,6 @@
 #include "platform/platform_error.h"
 #include "platform/wildcard.h"
 
-#include <algorithm>
-#include <functional>
-
 namespace pelox::launchfile {
 namespace {
 
@@ -22,18 +19,31 @@ auto readFolder(const Read& read) -> decltype(read()) {
     }
 }
 
-// The names of folder that listed() takes, in name order.
-std::vector<std::string>
-scanNames(const std::string& folder,
-          const std::function<bool(const platform::FolderEntry&)>& listed) {
-    std::vector<std::string> names;
+// Hands take() the name of each entry of folder whose ROM name begins with prefix: a file the
+// extensions take, or in folder mode (no extensions) a sub-folder. Names are tested before
+// anything is copied, so a large folder costs one scan.
+template <class Take>
+void scanBeginning(const std::string& folder, const std::vector<std::string>* extensions,
+                   std::string_view prefix, const Take& take) {
+    const platform::Pattern pattern(extensions ? platform::extensionPattern(*extensions) : "");
     readFolder([&] {
         platform::scanFolder(folder, [&](const platform::FolderEntry& entry) {
-            if (listed(entry))
-                names.emplace_back(entry.name());
+            const std::string_view name = entry.name();
+            if (!beginsWithPrefix(name, prefix, !extensions))
+                return;
+            if (extensions ? pattern.matches(name) && entry.isFile() : entry.isFolder())
+                take(name);
         });
     });
-    std::sort(names.begin(), names.end(), platform::lessNoCase);
+}
+
+std::vector<std::string> sortedBeginning(const std::string& folder,
+                                         const std::vector<std::string>* extensions,
+                                         std::string_view prefix) {
+    std::vector<std::string> names;
+    scanBeginning(folder, extensions, prefix,
+                  [&](std::string_view name) { names.emplace_back(name); });
+    platform::sortByName(names);
     return names;
 }
 
@@ -42,12 +52,8 @@ scanNames(const std::string& folder,
 std::vector<RomEntry> romFileListing(const std::string& folder,
                                      const std::vector<std::string>& extensions,
                                      std::string_view prefix) {
-    const platform::Pattern pattern(platform::extensionPattern(extensions));
     std::vector<RomEntry> listing;
-    for (const std::string& name : scanNames(folder, [&](const platform::FolderEntry& entry) {
-             return beginsWithPrefix(entry.name(), prefix, false) &&
-                    pattern.matches(entry.name()) && entry.isFile();
-         }))
+    for (const std::string& name : sortedBeginning(folder, &extensions, prefix))
         listing.push_back(fileRomEntry(name));
     return listing;
 }
@@ -55,9 +61,7 @@ std::vector<RomEntry> romFileListing(const std::string& folder,
 std::vector<RomEntry> romFolderListing(const std::string& folder, std::string_view extension,
                                        std::string_view prefix) {
     std::vector<RomEntry> listing;
-    for (const std::string& name : scanNames(folder, [&](const platform::FolderEntry& entry) {
-             return beginsWithPrefix(entry.name(), prefix, true) && entry.isFolder();
-         }))
+    for (const std::string& name : sortedBeginning(folder, nullptr, prefix))
         listing.push_back(folderRomEntry(name, extension));
     return listing;
 }
@@ -78,16 +82,28 @@ std::vector<RomEntry> romFolderListing(const std::string& folder, std::string_vi
     return listing;
 }
 
-std::vector<RomEntry> siblingFolderListing(const std::string& folder, const RomEntry& entry) {
+std::string shortFileName(const std::string& folder, const std::vector<std::string>& extensions,
+                          const RomEntry& chosen) {
+    ShortNameCount count(chosen, false);
+    if (!count.keepsItsName())
+        scanBeginning(folder, &extensions, numberingPrefix(chosen.romName),
+                      [&](std::string_view name) { count.add(name); });
+    return count.name();
+}
+
+std::string siblingShortName(const std::string& folder, const RomEntry& entry) {
+    ShortNameCount count(entry, true);
     const std::vector<std::string> chain = platform::folderChain(folder);
-    if (keepsItsName(entry) || chain.size() < 2)
-        return {};
+    if (count.keepsItsName() || chain.size() < 2)
+        return count.name();
     try {
-        return romFolderListing(chain[chain.size() - 2], entry.extension,
-                                numberingPrefix(entry.romName));
+        scanBeginning(chain[chain.size() - 2], nullptr, numberingPrefix(entry.romName),
+                      [&](std::string_view name) { count.add(name); });
     } catch (const LaunchFileError&) {
-        return {}; // an unreadable parent leaves the folder to be numbered on its own
+        // an unreadable parent leaves the folder to be numbered on its own
+        return ShortNameCount(entry, true).name();
     }
+    return count.name();
 }
 
 } // namespace pelox::launchfile

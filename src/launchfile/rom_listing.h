@@ -24,9 +24,15 @@ std::vector<RomEntry> romFileListing(const std::string& folder,
 std::vector<RomEntry> romFolderListing(const std::string& folder, std::string_view extension,
                                        std::string_view prefix);
 
-// The folders beside folder (itself among them) that can bear on the short name of its entry,
-// folderRomEntry of its own name: none when that entry keeps its name or folder is a root, and
-// none when the folder above cannot be read, so the folder is numbered on its own.
-std::vector<RomEntry> siblingFolderListing(const std::string& folder, const RomEntry& entry);
+// The name GO hands on for chosen, a file of folder, counted over the files with these
+// extensions as they are now: one scan that keeps none of them. Throws LaunchFileError when the
+// folder cannot be read.
+std::string shortFileName(const std::string& folder, const std::vector<std::string>& extensions,
+                          const RomEntry& chosen);
+
+// The name of folder's own entry (folderRomEntry of its name) counted among the folders beside
+// it, itself one of them, in one scan of the folder above: numbered on its own when folder is a
+// root or the folder above cannot be read.
+std::string siblingShortName(const std::string& folder, const RomEntry& entry);
 
 } // namespace pelox::launchfile

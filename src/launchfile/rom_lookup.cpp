@@ -7,44 +7,27 @@
 #include "platform/platform_error.h"
 #include "platform/wildcard.h"
 
-#include <algorithm>
-
 namespace pelox::launchfile {
 namespace {
 
-// The entry of listing the front end would have called romName, exact spelling first.
-std::optional<std::string> byShortName(const std::vector<RomEntry>& listing,
-                                       const std::string& romName) {
-    const std::vector<std::string> names = shortRomNames(listing);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == romName)
-            return listing[i].name;
-    }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (platform::equalsNoCase(names[i], romName))
-            return listing[i].name;
-    }
-    return std::nullopt;
-}
-
 // What one scan of the folder tells about a name: the entry called so without regard to case
-// (the exact spelling first, else the first in name order), and the entries whose names could
-// have been shortened to it.
+// (the exact spelling first, else the first in name order), and the entry the front end would
+// have shortened to it.
 struct Scan {
     std::optional<std::string> noCase;
     bool noCaseIsRom = false; // a file, or in folder mode a folder
-    std::vector<RomEntry> sharing;
+    std::optional<std::string> byShortName;
 };
 
 Scan scanFor(const std::string& name, const std::string& folder, bool folderMode,
-             const std::vector<std::string>& extensions, std::string_view extension) {
+             const std::vector<std::string>& extensions) {
     const platform::Pattern pattern(platform::extensionPattern(extensions));
     const std::string prefix = numberingPrefix(name);
     const auto isRom = [&](const platform::FolderEntry& entry) {
         return folderMode ? entry.isFolder() : entry.isFile();
     };
     Scan scan;
-    std::vector<std::string> sharing;
+    ShortNameSearch search(name, folderMode);
     try {
         platform::scanFolder(folder, [&](const platform::FolderEntry& entry) {
             const std::string_view real = entry.name();
@@ -55,14 +38,12 @@ Scan scanFor(const std::string& name, const std::string& folder, bool folderMode
             }
             if (beginsWithPrefix(real, prefix, folderMode) &&
                 (folderMode || pattern.matches(real)) && isRom(entry))
-                sharing.emplace_back(real);
+                search.add(real);
         });
     } catch (const platform::PlatformError&) {
         return {}; // an unreadable folder has no entry to match
     }
-    std::sort(sharing.begin(), sharing.end(), platform::lessNoCase);
-    for (const std::string& real : sharing)
-        scan.sharing.push_back(folderMode ? folderRomEntry(real, extension) : fileRomEntry(real));
+    scan.byShortName = search.found();
     return scan;
 }
 
@@ -70,11 +51,11 @@ std::optional<FoundRom> findFile(const std::string& name, const std::string& fol
                                  const std::vector<std::string>& extensions) {
     if (platform::isFile(platform::joinPath(folder, name)))
         return FoundRom{platform::joinPath(folder, name), name};
-    const Scan scan = scanFor(name, folder, false, extensions, {});
+    const Scan scan = scanFor(name, folder, false, extensions);
     if (scan.noCase && scan.noCaseIsRom)
         return FoundRom{platform::joinPath(folder, *scan.noCase), *scan.noCase};
-    if (const auto real = byShortName(scan.sharing, name))
-        return FoundRom{platform::joinPath(folder, *real), *real};
+    if (scan.byShortName)
+        return FoundRom{platform::joinPath(folder, *scan.byShortName), *scan.byShortName};
     return std::nullopt;
 }
 
@@ -89,19 +70,18 @@ std::optional<FoundRom> findFolder(const std::string& name, const std::string& f
         return sub(name);
     if (own == name)
         return self;
-    // A shortened name carries the extension the front end used for every folder.
-    const std::string extension = shortNameExtension(name);
-    const Scan scan = scanFor(name, folder, true, {}, extension);
+    const Scan scan = scanFor(name, folder, true, {});
     if (scan.noCase && scan.noCaseIsRom)
         return sub(*scan.noCase);
     if (!own.empty() && platform::equalsNoCase(own, name))
         return self;
 
-    if (const auto real = byShortName(scan.sharing, name))
-        return sub(*real);
+    if (scan.byShortName)
+        return sub(*scan.byShortName);
     if (!own.empty() && platform::folderChain(folder).size() >= 2) {
-        const RomEntry ownEntry = folderRomEntry(own, extension);
-        const std::string ownName = shortRomName(ownEntry, siblingFolderListing(folder, ownEntry));
+        // A shortened name carries the extension the front end used for every folder.
+        const RomEntry ownEntry = folderRomEntry(own, shortNameExtension(name));
+        const std::string ownName = siblingShortName(folder, ownEntry);
         if (ownName == name || platform::equalsNoCase(ownName, name))
             return self;
     }

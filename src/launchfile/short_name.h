@@ -1,5 +1,8 @@
 #pragma once
 
+#include "launchfile/first_names.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +35,66 @@ std::vector<std::string> shortRomNames(const std::vector<RomEntry>& listing);
 
 // The name for chosen, counted among listing (which may or may not hold it).
 std::string shortRomName(const RomEntry& chosen, const std::vector<RomEntry>& listing);
+
+// The name of one chosen entry counted in a single pass over a listing, in any order, keeping
+// none of it: how many entries before it in name order share its head and extension, and which
+// numbers are already names of entries. Gives what shortRomName gives over the same entries.
+class ShortNameCount {
+public:
+    // In folder mode (folders) each listed name is a folder's, with the chosen's extension.
+    ShortNameCount(RomEntry chosen, bool folders);
+
+    bool keepsItsName() const { return !head_; } // then nothing need be added
+    void add(std::string_view listedName);       // the chosen entry may come too, or never
+    void add(const RomEntry& entry);
+    std::string name() const;
+
+private:
+    // head is empty for an entry that keeps its name
+    void add(std::string_view name, std::string_view romName, std::string_view head,
+             std::string_view extension);
+    void noteTaken(std::string_view name);
+
+    RomEntry chosen_;
+    bool folders_;
+    std::optional<std::string> head_;
+    int before_ = 0;
+    std::vector<int> taken_; // numbers that entries already go by
+    std::string withoutBlanks_;
+};
+
+// The entry the front end gave shortName, found in a single pass over a listing, in any order:
+// of the entries that could have been numbered so, only as many as the number are kept.
+// Finds what a search of shortRomNames over the same entries finds, the exact spelling first.
+class ShortNameSearch {
+public:
+    // In folder mode (folders) the listed names are folders', with shortName's extension.
+    ShortNameSearch(std::string_view shortName, bool folders);
+
+    void add(std::string_view listedName);
+    std::optional<std::string> found(); // the listed name; once, after the last add
+
+private:
+    // One way to read shortName as a head, "~", a number, "." and an extension.
+    struct Reading {
+        std::size_t headSize;
+        int number;
+        std::size_t extensionAt;     // in shortName_
+        FirstNames first;            // the first names in name order, as many as the number
+        std::vector<int> takenBelow; // numbers under number that entries already go by
+        bool numberTaken = false;
+    };
+    void noteTaken(std::string_view name);
+
+    std::string shortName_;
+    bool folders_;
+    std::string folderExtension_;
+    std::vector<Reading> readings_;
+    // an entry that keeps its ROM name, which is shortName: with the exact spelling, and without
+    // regard to case, the first in name order of each
+    std::optional<std::string> keptExact_, keptNoCase_;
+    std::string withoutBlanks_;
+};
 
 // The extension a shortened name carries after its "~N."; empty for a name of any other form.
 std::string shortNameExtension(std::string_view romName);

@@ -14,11 +14,6 @@ bool isSeparator(char c) {
     return c == PathSeparator || c == '/';
 }
 
-void sortByName(std::vector<std::string>& names) {
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
-}
-
 bool hidden(std::string_view name) {
     return name.starts_with('.');
 }

@@ -1,6 +1,9 @@
 #include "platform/names.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace pelox::platform {
 namespace {
@@ -9,7 +12,67 @@ char upperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// --- sortByName: the names are ordered by eight lowered bytes at a time, held as one number
+// beside each name's place, so that most steps of the sort compare numbers in one array rather
+// than names spread over memory; only names whose bytes so far are all alike go on to the next
+// eight.
+
+struct Keyed {
+    std::uint64_t key; // eight lowered bytes from the depth reached, the first the highest
+    std::uint32_t index;
+};
+
+constexpr std::ptrdiff_t FewNames = 32;
+
+// Sorts range, whose names all agree without regard to case in their first depth bytes.
+void sortFrom(const std::vector<std::string>& names, Keyed* begin, Keyed* end, std::size_t depth) {
+    const auto less = [&](const Keyed& a, const Keyed& b) {
+        return lessNoCase(names[a.index], names[b.index]);
+    };
+    if (end - begin <= FewNames) {
+        std::sort(begin, end, less);
+        return;
+    }
+    bool alike = true;
+    for (Keyed* item = begin; item != end; ++item) {
+        item->key = orderKey(names[item->index], depth);
+        alike = alike && item->key == begin->key;
+    }
+    if (!alike)
+        std::sort(begin, end, [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    // A smaller key means a smaller name; names of one key differ only beyond these bytes, but
+    // one that ends within them is lowered bytes of the others with nothing after.
+    for (Keyed* run = begin; run != end;) {
+        Keyed* const runEnd =
+            std::find_if(run, end, [&](const Keyed& item) { return item.key != run->key; });
+        Keyed* const longer = std::partition(
+            run, runEnd, [&](const Keyed& item) { return names[item.index].size() <= depth + 8; });
+        std::sort(run, longer, less);
+        if (runEnd - longer > 1)
+            sortFrom(names, longer, runEnd, depth + 8);
+        run = runEnd;
+    }
+}
+
 } // namespace
+
+int detail::compareLoweredLong(const char* a, const char* b, std::size_t length) {
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        const std::uint64_t x = lowerEach(eightBytes(a + at));
+        const std::uint64_t y = lowerEach(eightBytes(b + at));
+        if (x != y)
+            return firstDifferenceLess(x, y) ? -1 : 1;
+    }
+    if (at < length) {
+        // the last eight, overlapping what was found equal
+        const std::uint64_t x = lowerEach(eightBytes(a + length - 8));
+        const std::uint64_t y = lowerEach(eightBytes(b + length - 8));
+        if (x != y)
+            return firstDifferenceLess(x, y) ? -1 : 1;
+    }
+    return 0;
+}
 
 std::string toLower(std::string_view text) {
     std::string result(text);
@@ -23,28 +86,31 @@ std::string toUpper(std::string_view text) {
     return result;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lowerAscii(x) == lowerAscii(y);
-           });
-}
-
-bool endsWithNoCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           equalsNoCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
-bool lessNoCase(std::string_view a, std::string_view b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const auto x = static_cast<unsigned char>(lowerAscii(a[i]));
-        const auto y = static_cast<unsigned char>(lowerAscii(b[i]));
-        if (x != y)
-            return x < y;
+void sortByName(std::vector<std::string>& names) {
+    if (static_cast<std::ptrdiff_t>(names.size()) <= FewNames || names.size() > UINT32_MAX) {
+        std::sort(names.begin(), names.end(),
+                  [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
+        return;
     }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a < b;
+    std::vector<Keyed> order(names.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i].index = i;
+    sortFrom(names, order.data(), order.data() + order.size(), 0);
+    // Each name moved once, along the cycles of the order; a place done points at itself.
+    for (std::uint32_t start = 0; start < order.size(); ++start) {
+        if (order[start].index == start)
+            continue;
+        std::string held = std::move(names[start]);
+        std::uint32_t at = start;
+        while (order[at].index != start) {
+            const std::uint32_t from = order[at].index;
+            names[at] = std::move(names[from]);
+            order[at].index = at;
+            at = from;
+        }
+        names[at] = std::move(held);
+        order[at].index = at;
+    }
 }
 
 } // namespace pelox::platform

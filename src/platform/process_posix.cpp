@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
@@ -21,8 +22,11 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -32,57 +36,46 @@ const char PathListSeparator = ':';
 
 namespace {
 
-// What the child sends back through the pipe when the program could not be started; the pipe
-// closes unread when exec succeeds.
-struct StartFailure {
-    enum Step : int { Fork, ChangeFolder, Exec } step;
-    int error;
+// The started program is this process's child: a thread of its own waits for its end, so none
+// is left for the system to keep (no signal handler of ours is needed for it). Without a thread,
+// it is reaped at the next start.
+void reapWhenEnded(pid_t child) {
+    static std::mutex lock;
+    static std::vector<pid_t> unreaped;
+    const std::lock_guard<std::mutex> held(lock);
+    std::erase_if(unreaped, [](pid_t earlier) { return waitpid(earlier, nullptr, WNOHANG) != 0; });
+    try {
+        std::thread([child] {
+            while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        unreaped.push_back(child);
+    }
+}
+
+// The actions and attributes of one posix_spawn, released whatever happens.
+struct SpawnSettings {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    const bool haveActions = posix_spawn_file_actions_init(&actions) == 0;
+    const bool haveAttributes = posix_spawnattr_init(&attributes) == 0;
+    int failed = haveActions && haveAttributes ? 0 : ENOMEM; // the first error met setting them
+
+    SpawnSettings() = default;
+    ~SpawnSettings() {
+        if (haveActions)
+            posix_spawn_file_actions_destroy(&actions);
+        if (haveAttributes)
+            posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSettings(const SpawnSettings&) = delete;
+    SpawnSettings& operator=(const SpawnSettings&) = delete;
+    void check(int error) {
+        if (failed == 0)
+            failed = error;
+    }
 };
-
-// The functions below run between fork and exec, where a threaded program's child may take no
-// lock: async-signal-safe calls only.
-void sendFailure(int fd, StartFailure::Step step) {
-    const StartFailure failure{step, errno};
-    while (write(fd, &failure, sizeof failure) < 0 && errno == EINTR) {
-    }
-}
-
-// Our handlers must not run in the child before exec, and a SIGPIPE we ignore must not stay
-// ignored in the program; the mask goes back to the caller's.
-void resetSignals(const sigset_t& callerMask) {
-    for (int number = 1; number < NSIG; ++number) {
-        struct sigaction action {};
-        if (sigaction(number, nullptr, &action) != 0)
-            continue;
-        if (action.sa_handler != SIG_DFL && (action.sa_handler != SIG_IGN || number == SIGPIPE)) {
-            action.sa_handler = SIG_DFL;
-            action.sa_flags = 0;
-            sigaction(number, &action, nullptr);
-        }
-    }
-    pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
-}
-
-[[noreturn]] void runGrandchild(int report, const char* program, char* const argv[],
-                                char* const envp[], int channel, const char* folder,
-                                const sigset_t& callerMask) {
-    setsid();
-    const pid_t grandchild = fork();
-    if (grandchild != 0) {
-        if (grandchild < 0)
-            sendFailure(report, StartFailure::Fork);
-        _exit(0); // the grandchild is now init's to reap
-    }
-    resetSignals(callerMask);
-    if (chdir(folder) != 0) {
-        sendFailure(report, StartFailure::ChangeFolder);
-        _exit(127);
-    }
-    fcntl(channel, F_SETFD, 0); // the one descriptor the program keeps
-    execve(program, argv, envp);
-    sendFailure(report, StartFailure::Exec);
-    _exit(127);
-}
 
 } // namespace
 
@@ -116,24 +109,19 @@ int startDetached(const std::string& program, const std::string& workingFolder) 
     const auto fail = [&](const std::string& why) -> PlatformError {
         return PlatformError("could not start " + program + ": " + why);
     };
-    // Everything the child uses is made before fork. The child changes folder before exec, so a
-    // relative name is made absolute here, where it was checked.
+    // The program starts in its own folder, so a relative name is made absolute here, where it
+    // was checked.
     std::string executable = program;
     if (!executable.starts_with('/'))
         executable = joinPath(currentFolder(), program);
     char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    int report[2];
     int channel[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
+    if (pipe2(channel, O_CLOEXEC) != 0)
         throw fail(std::strerror(errno));
-    if (pipe2(channel, O_CLOEXEC) != 0) {
-        const int error = errno;
-        close(report[0]);
-        close(report[1]);
-        throw fail(std::strerror(error));
-    }
+    // The program holds the channel's end as descriptor 3 and no other of ours.
+    constexpr int ChannelFd = 3;
     const std::string variable = std::string(ReportChannelVariable) + "=";
-    const std::string channelEntry = variable + std::to_string(channel[1]);
+    const std::string channelEntry = variable + std::to_string(ChannelFd);
     std::vector<char*> envp;
     for (char** entry = environ; *entry; ++entry) {
         if (!std::string_view(*entry).starts_with(variable))
@@ -142,51 +130,37 @@ int startDetached(const std::string& program, const std::string& workingFolder) 
     envp.push_back(const_cast<char*>(channelEntry.c_str()));
     envp.push_back(nullptr);
 
-    sigset_t all, callerMask;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &callerMask);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(report[0]);
-        close(channel[0]);
-        runGrandchild(report[1], executable.c_str(), argv, envp.data(), channel[1],
-                      workingFolder.c_str(), callerMask);
-    }
-    const int forkError = errno;
-    pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
-    close(report[1]);
+    // Without a fork of this process, whatever its size: the program starts in a session of its
+    // own, in workingFolder, with the signals we ignore or catch at their defaults and none
+    // blocked.
+    SpawnSettings settings;
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE); // the one we ignore ourselves; a caught one resets anyway
+    settings.check(posix_spawn_file_actions_addchdir_np(&settings.actions, workingFolder.c_str()));
+    settings.check(posix_spawn_file_actions_adddup2(&settings.actions, channel[1], ChannelFd));
+    settings.check(posix_spawn_file_actions_addclosefrom_np(&settings.actions, ChannelFd + 1));
+    settings.check(posix_spawnattr_setsigmask(&settings.attributes, &none));
+    settings.check(posix_spawnattr_setsigdefault(&settings.attributes, &defaults));
+    settings.check(posix_spawnattr_setflags(
+        &settings.attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+    pid_t child = -1;
+    int error = settings.failed;
+    if (error == 0)
+        error = posix_spawn(&child, executable.c_str(), &settings.actions, &settings.attributes,
+                            argv, envp.data());
     close(channel[1]);
-    if (child < 0) {
-        close(report[0]);
+    if (error != 0) {
         close(channel[0]);
-        throw fail(std::strerror(forkError));
+        if (!isFolder(workingFolder))
+            throw fail("cannot change to the folder " + workingFolder + ": " +
+                       std::strerror(error));
+        throw fail(std::strerror(error));
     }
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-
-    StartFailure failure{};
-    std::size_t received = 0;
-    while (received < sizeof failure) {
-        const ssize_t got = read(report[0], reinterpret_cast<char*>(&failure) + received,
-                                 sizeof failure - received);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        received += static_cast<std::size_t>(got);
-    }
-    close(report[0]);
-    if (received == 0) {
-        fcntl(channel[0], F_SETFL, fcntl(channel[0], F_GETFL) | O_NONBLOCK);
-        return channel[0];
-    }
-    close(channel[0]);
-    if (received < sizeof failure)
-        throw fail("it ended before it could say why");
-    const std::string reason = std::strerror(failure.error);
-    if (failure.step == StartFailure::ChangeFolder)
-        throw fail("cannot change to the folder " + workingFolder + ": " + reason);
-    throw fail(reason);
+    reapWhenEnded(child);
+    fcntl(channel[0], F_SETFL, fcntl(channel[0], F_GETFL) | O_NONBLOCK);
+    return channel[0];
 }
 
 namespace {
@@ -336,33 +310,25 @@ void keepStandardStreamsOpen() {
 // before the watch and the ones the watch changes back at their defaults.
 pid_t spawn(const std::string& program, const std::vector<char*>& argv,
             const std::string& workingFolder, int output, int error) {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    if (posix_spawn_file_actions_init(&actions) != 0)
-        throw PlatformError("cannot run " + program + ": " + std::strerror(errno));
-    if (posix_spawnattr_init(&attributes) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        throw PlatformError("cannot run " + program + ": " + std::strerror(errno));
-    }
+    SpawnSettings settings;
     const BlockedSignals blocked;
     sigset_t defaults = watchedSignals();
     sigaddset(&defaults, SIGPIPE);
     for (const int number : EndSignals)
         if (sigismember(&ignoredByCaller, number) == 1)
             sigdelset(&defaults, number);
-    int failed = posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-    failed = failed ? failed : posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    failed = failed ? failed : posix_spawn_file_actions_adddup2(&actions, error, STDERR_FILENO);
-    failed = failed ? failed : posix_spawnattr_setsigmask(&attributes, &blocked.caller());
-    failed = failed ? failed : posix_spawnattr_setsigdefault(&attributes, &defaults);
-    failed = failed ? failed
-                    : posix_spawnattr_setflags(&attributes,
-                                               POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    settings.check(posix_spawn_file_actions_addchdir_np(&settings.actions, workingFolder.c_str()));
+    settings.check(posix_spawn_file_actions_adddup2(&settings.actions, output, STDOUT_FILENO));
+    settings.check(posix_spawn_file_actions_adddup2(&settings.actions, error, STDERR_FILENO));
+    settings.check(posix_spawnattr_setsigmask(&settings.attributes, &blocked.caller()));
+    settings.check(posix_spawnattr_setsigdefault(&settings.attributes, &defaults));
+    settings.check(posix_spawnattr_setflags(&settings.attributes,
+                                            POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
     pid_t child = 0;
+    int failed = settings.failed;
     if (!failed)
-        failed = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+        failed = posix_spawn(&child, program.c_str(), &settings.actions, &settings.attributes,
+                             argv.data(), environ);
     if (failed)
         throw PlatformError("cannot run " + program + ": " + std::strerror(failed));
     watchedChild = child;

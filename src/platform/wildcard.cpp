@@ -42,15 +42,20 @@ Pattern::Pattern(std::string_view patterns) : text_(patterns) {
             part.remove_prefix(1);
         while (!part.empty() && part.back() == ' ')
             part.remove_suffix(1);
-        if (!part.empty())
-            wildcards_.push_back(toLower(part));
+        if (!part.empty()) {
+            Wildcard wildcard{toLower(part)};
+            wildcard.ending = part.front() == '*' && part.find_first_of("*?", 1) == part.npos;
+            wildcards_.push_back(std::move(wildcard));
+        }
         start = end + 1;
     }
 }
 
 bool Pattern::matches(std::string_view name) const {
-    for (const std::string& wildcard : wildcards_) {
-        if (globMatch(wildcard, name))
+    for (const auto& [wildcard, ending] : wildcards_) {
+        // the glob would try the tail at every place of the name
+        if (ending ? endsWithNoCase(name, std::string_view(wildcard).substr(1))
+                   : globMatch(wildcard, name))
             return true;
         if (wildcard.size() >= 2 && wildcard.ends_with(".*") &&
             globMatch(std::string_view(wildcard).substr(0, wildcard.size() - 2), name))

@@ -17,8 +17,12 @@ public:
     const std::string& text() const { return text_; }
 
 private:
+    struct Wildcard {
+        std::string text;    // lower case
+        bool ending = false; // "*" and a plain tail: any name that ends so
+    };
     std::string text_;
-    std::vector<std::string> wildcards_; // lower case
+    std::vector<Wildcard> wildcards_;
 };
 
 // "*.A;*.B": the pattern that lists the files with these extensions.

@@ -2,8 +2,6 @@
 
 #include "window/follow.h"
 
-#include <algorithm>
-
 namespace pelox::window {
 
 FileListView::FileListView(controls::FileList& control, QWidget* parent)
@@ -12,14 +10,9 @@ FileListView::FileListView(controls::FileList& control, QWidget* parent)
     scheduleShow();
 }
 
-std::vector<ListingModel::Row> FileListView::readRows() const {
+ListingModel::Listing FileListView::readRows() const {
     shownReadings_ = control_.readings();
-    const std::vector<std::string>& names = control_.names();
-    std::vector<ListingModel::Row> rows;
-    rows.reserve(names.size());
-    for (const std::string& name : names)
-        rows.push_back({name, 0, ListingModel::Kind::File});
-    return rows;
+    return {{}, control_.sharedNames(), 0, ListingModel::Kind::File};
 }
 
 void FileListView::open(int row) {
@@ -30,15 +23,14 @@ void FileListView::open(int row) {
 
 // A highlight move reads nothing, so it costs the same in a folder of any size; only a new
 // reading is compared, and one that found the same names keeps the rows.
-bool FileListView::stillShown(const std::vector<ListingModel::Row>& shown) const {
+bool FileListView::stillShown(ListingModel& shown) const {
     const std::uint64_t readings = control_.readings();
     if (readings == shownReadings_)
         return true;
-    const std::vector<std::string>& names = control_.names();
-    if (!std::equal(
-            names.begin(), names.end(), shown.begin(), shown.end(),
-            [](const std::string& name, const ListingModel::Row& row) { return name == row.name; }))
+    const controls::Names names = control_.sharedNames();
+    if (*names != *shown.shown().names)
         return false;
+    shown.keepShowing(names);
     shownReadings_ = readings;
     return true;
 }

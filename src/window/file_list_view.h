@@ -16,8 +16,8 @@ public:
     void setOpenAction(std::function<void()> action) { openAction_ = std::move(action); }
 
 protected:
-    std::vector<ListingModel::Row> readRows() const override;
-    bool stillShown(const std::vector<ListingModel::Row>& shown) const override;
+    ListingModel::Listing readRows() const override;
+    bool stillShown(ListingModel& shown) const override;
     int currentRow() const override { return control_.listIndex(); }
     void choose(int row) override { control_.setListIndex(row); }
     void open(int row) override;

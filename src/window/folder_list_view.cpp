@@ -19,28 +19,33 @@ int FolderListView::rowOfEntry(int entry) const {
     return entry + chainLength();
 }
 
-std::vector<ListingModel::Row> FolderListView::readRows() const {
-    shownReadings_ = control_.readings();
+std::vector<ListingModel::Row> FolderListView::chainRows() const {
     std::vector<ListingModel::Row> rows;
     const int chain = chainLength();
-    const std::vector<std::string>& subfolders = control_.names();
-    rows.reserve(static_cast<std::size_t>(chain) + subfolders.size());
     for (int depth = 0; depth < chain; ++depth) {
         const std::string path = control_.entry(depth - chain);
         const std::string name = platform::lastComponent(path);
         rows.push_back({name.empty() ? path : name, depth, ListingModel::Kind::OpenFolder});
     }
-    for (const std::string& name : subfolders)
-        rows.push_back({name, chain, ListingModel::Kind::ClosedFolder});
     return rows;
 }
 
+ListingModel::Listing FolderListView::readRows() const {
+    shownReadings_ = control_.readings();
+    return {chainRows(), control_.sharedNames(), chainLength(), ListingModel::Kind::ClosedFolder};
+}
+
 // The path is read with the sub-folders, so the same reading means the same rows.
-bool FolderListView::stillShown(const std::vector<ListingModel::Row>& shown) const {
+bool FolderListView::stillShown(ListingModel& shown) const {
     const std::uint64_t readings = control_.readings();
     if (readings == shownReadings_)
         return true;
-    return readRows() == shown;
+    const controls::Names names = control_.sharedNames();
+    if (shown.shown().rows != chainRows() || *names != *shown.shown().names)
+        return false;
+    shown.keepShowing(names);
+    shownReadings_ = readings;
+    return true;
 }
 
 } // namespace pelox::window

@@ -17,8 +17,8 @@ public:
     int rowOfEntry(int entry) const;
 
 protected:
-    std::vector<ListingModel::Row> readRows() const override;
-    bool stillShown(const std::vector<ListingModel::Row>& shown) const override;
+    ListingModel::Listing readRows() const override;
+    bool stillShown(ListingModel& shown) const override;
     int currentRow() const override { return rowOfEntry(control_.listIndex()); }
     void choose(int row) override { control_.setListIndex(entryOfRow(row)); }
     void open(int row) override { control_.open(entryOfRow(row)); }
@@ -26,6 +26,7 @@ protected:
 
 private:
     int chainLength() const { return control_.ancestorCount() + 1; }
+    std::vector<ListingModel::Row> chainRows() const;
 
     controls::FolderList& control_;
     mutable std::uint64_t shownReadings_ = 0; // the control's reading the rows come from

@@ -4,6 +4,9 @@
 #include "window/byte_text.h"
 #include "window/report.h"
 
+#include <QEvent>
+#include <QFileInfo>
+#include <QWidget>
 #include <algorithm>
 
 namespace pelox::window {
@@ -11,6 +14,18 @@ namespace {
 
 constexpr int GatherMs = 250;
 constexpr int AtMostEveryMs = 1000;
+// A folder changed this lately may change again within the same tick of its clock, which its
+// times would not tell apart.
+constexpr qint64 BusyMs = 1000;
+constexpr int NotPaintedMs = 2000;
+
+QDateTime modifiedTime(const QString& folder) {
+    return QFileInfo(folder).fileTime(QFileDevice::FileModificationTime);
+}
+
+QDateTime changedTime(const QString& folder) {
+    return QFileInfo(folder).fileTime(QFileDevice::FileMetadataChangeTime);
+}
 
 } // namespace
 
@@ -18,6 +33,20 @@ FolderWatch::FolderWatch(controls::FolderList& folders, controls::FileList& file
     : QObject(parent), folders_(folders), files_(files),
       gather_(GatherMs, AtMostEveryMs, [this] { gathered(); }) {
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderWatch::changed);
+    addLater_.setSingleShot(true);
+    connect(&addLater_, &QTimer::timeout, this, &FolderWatch::stopWaiting);
+    if (auto* window = qobject_cast<QWidget*>(parent)) {
+        window_ = window;
+        window_->installEventFilter(this);
+        // a window not shown by the first turn of the event loop is not waited for, nor one
+        // that is not painted in a while (kept minimised, say)
+        QTimer::singleShot(0, this, [this] {
+            if (window_ && !window_->isVisible())
+                stopWaiting();
+            else if (window_ && !addLater_.isActive()) // painted already: the watches are due
+                addLater_.start(NotPaintedMs);
+        });
+    }
     folders_.change.connect([this] { follow(); });
     files_.pathChange.connect([this] { follow(); });
     follow();
@@ -40,8 +69,47 @@ void FolderWatch::follow() {
     }
     if (!unwanted.isEmpty())
         watcher_.removePaths(unwanted);
-    if (!wanted.isEmpty())
-        watcher_.addPaths(wanted); // a folder that cannot be watched is simply not followed
+    if (!window_) {
+        if (!wanted.isEmpty())
+            watcher_.addPaths(wanted); // a folder that cannot be watched is simply not followed
+        return;
+    }
+    std::erase_if(waiting_, [&](const Waiting& one) { return !wanted.contains(one.folder); });
+    for (const QString& folder : wanted) {
+        if (std::none_of(waiting_.begin(), waiting_.end(),
+                         [&](const Waiting& one) { return one.folder == folder; }))
+            waiting_.push_back({folder, modifiedTime(folder), changedTime(folder),
+                                QDateTime::currentDateTimeUtc()});
+    }
+}
+
+// The window's first paint: the watches wait for the turn after it.
+bool FolderWatch::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Paint)
+        addLater_.start(0);
+    return QObject::eventFilter(watched, event);
+}
+
+void FolderWatch::stopWaiting() {
+    if (window_)
+        window_->removeEventFilter(this);
+    window_ = nullptr;
+    addWaiting();
+}
+
+void FolderWatch::addWaiting() {
+    const std::vector<Waiting> waiting = std::move(waiting_);
+    waiting_.clear();
+    QStringList folders;
+    for (const Waiting& one : waiting)
+        folders.append(one.folder);
+    if (!folders.isEmpty())
+        watcher_.addPaths(folders); // a folder that cannot be watched is simply not followed
+    for (const Waiting& one : waiting) {
+        if (modifiedTime(one.folder) != one.modified || changedTime(one.folder) != one.changed ||
+            one.modified.msecsTo(one.wanted) < BusyMs)
+            changed(one.folder);
+    }
 }
 
 void FolderWatch::changed(const QString& folder) {
@@ -70,29 +138,38 @@ void FolderWatch::reReadNow() {
     // the open folder went: the nearest folder above it that is still there opens instead
     guarded("open the folder above the one that went",
             [&] { controls::leaveGoneFolder(folders_, files_); });
-    guarded("follow the ROM folder", [&] {
-        const std::string chosen = files_.fileName();
-        files_.refresh();
-        const std::vector<std::string>& names = files_.names();
-        if (const auto at = std::find(names.begin(), names.end(), chosen);
-            !chosen.empty() && at != names.end())
-            files_.setListIndex(static_cast<int>(at - names.begin()));
+    // Both lists are told to read again before either reads, so that one scan serves both.
+    const std::string chosen = files_.fileName();
+    const int index = folders_.listIndex();
+    std::string highlighted;
+    const bool highlightKnown = guarded("follow the folder list", [&] {
+        if (index >= 0)
+            highlighted = folders_.entry(index);
     });
-    guarded("follow the folder list", [&] {
-        const int index = folders_.listIndex();
-        const std::string highlighted = index >= 0 ? folders_.entry(index) : std::string();
-        folders_.refresh();
-        if (index < 0) {
-            folders_.setListIndex(index); // the open folder or an ancestor: still there
-            return;
-        }
-        for (int i = 0; i < folders_.listCount(); ++i) {
-            if (folders_.entry(i) == highlighted) {
-                folders_.setListIndex(i);
+    const bool filesRefreshed = guarded("follow the ROM folder", [&] { files_.refresh(); });
+    const bool foldersRefreshed =
+        highlightKnown && guarded("follow the folder list", [&] { folders_.refresh(); });
+    if (filesRefreshed && !chosen.empty()) {
+        guarded("follow the ROM folder", [&] {
+            const std::vector<std::string>& names = files_.names();
+            if (const auto at = std::find(names.begin(), names.end(), chosen); at != names.end())
+                files_.setListIndex(static_cast<int>(at - names.begin()));
+        });
+    }
+    if (foldersRefreshed) {
+        guarded("follow the folder list", [&] {
+            if (index < 0) {
+                folders_.setListIndex(index); // the open folder or an ancestor: still there
                 return;
             }
-        }
-    });
+            for (int i = 0; i < folders_.listCount(); ++i) {
+                if (folders_.entry(i) == highlighted) {
+                    folders_.setListIndex(i);
+                    return;
+                }
+            }
+        });
+    }
     follow(); // a folder that could not be watched before is tried again
 }
 

@@ -77,6 +77,8 @@ void FocusMark::place() {
         return;
     }
     setGeometry(QRect(target_->mapTo(&window_, QPoint(0, 0)), target_->size()));
+    setMask(QRegion(rect()) - QRegion(rect().adjusted(FocusMarkWidth, FocusMarkWidth,
+                                                      -FocusMarkWidth, -FocusMarkWidth)));
     raise();
     show();
     update();
@@ -86,7 +88,8 @@ void FocusMark::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect outside = rect();
     const QRect yellow = outside.adjusted(1, 1, -1, -1); // inside a black edge one pixel wide
-    const QRect inside = outside.adjusted(3, 3, -3, -3);
+    const QRect inside =
+        outside.adjusted(FocusMarkWidth, FocusMarkWidth, -FocusMarkWidth, -FocusMarkWidth);
     painter.setClipRegion(QRegion(outside) - QRegion(yellow));
     painter.fillRect(outside, Qt::black);
     painter.setClipRegion(QRegion(yellow) - QRegion(inside));

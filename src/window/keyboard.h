@@ -14,9 +14,13 @@ bool isEnter(const QKeyEvent& event);
 // Enter on a focused button clicks it, as Space does.
 void clickOnEnter(QAbstractButton& button);
 
+// How far into the control the mark reaches: one black pixel and two yellow ones.
+inline constexpr int FocusMarkWidth = 3;
+
 // The mark around the control that has the keyboard focus in window: yellow inside a black
 // edge, so it shows on the black lists as on the grey face of a button. It is drawn over the
-// control, not around it, as neighbouring controls touch.
+// control, not around it, as neighbouring controls touch; it covers its edge alone, so that a
+// list scrolled under it moves its rows instead of painting them all again.
 class FocusMark : public QWidget {
 public:
     explicit FocusMark(QWidget& window);

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
 
 namespace pelox::window {
 namespace {
@@ -51,6 +52,10 @@ private:
 } // namespace
 
 ListingView::ListingView(QWidget* parent) : QListView(parent), model_(new ListingModel(this)) {
+    // The rows begin past the focus mark's reach, in the list's own colour.
+    const int margin = std::max(0, FocusMarkWidth - frameWidth());
+    setViewportMargins(margin, margin, margin, margin);
+    setAutoFillBackground(true);
     setModel(model_);
     setItemDelegate(new IndentDelegate(this));
     setUniformItemSizes(true);
@@ -93,12 +98,12 @@ bool ListingView::showNow() {
         // the top where it was, and the highlight where it was does not pull the list to it.
         std::string topName, currentName;
         bool anchored = false;
-        if (!stillShown(model_->rows())) {
+        if (!stillShown(*model_)) {
             if (const QModelIndex top = indexAt(QPoint(1, 1)); top.isValid())
-                topName = model_->rows()[static_cast<std::size_t>(top.row())].name;
+                topName = model_->name(top.row());
             if (currentIndex().isValid())
-                currentName = model_->rows()[static_cast<std::size_t>(currentIndex().row())].name;
-            model_->setRows(readRows());
+                currentName = model_->name(currentIndex().row());
+            model_->show(readRows());
             changed = true;
             anchored = keepAtTop(topName);
         }
@@ -108,8 +113,8 @@ bool ListingView::showNow() {
             clearSelection();
         } else {
             setCurrentIndex(model_->index(row));
-            const bool stayed = anchored && !currentName.empty() &&
-                                model_->rows()[static_cast<std::size_t>(row)].name == currentName;
+            const bool stayed =
+                anchored && !currentName.empty() && model_->name(row) == currentName;
             if (!stayed)
                 scrollTo(model_->index(row));
         }
@@ -119,16 +124,11 @@ bool ListingView::showNow() {
 }
 
 bool ListingView::keepAtTop(const std::string& name) {
-    if (name.empty())
+    const int row = name.empty() ? -1 : model_->rowOf(name);
+    if (row < 0)
         return false;
-    const std::vector<ListingModel::Row>& rows = model_->rows();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].name == name) {
-            scrollTo(model_->index(static_cast<int>(i)), QAbstractItemView::PositionAtTop);
-            return true;
-        }
-    }
-    return false;
+    scrollTo(model_->index(row), QAbstractItemView::PositionAtTop);
+    return true;
 }
 
 void ListingView::showEvent(QShowEvent* event) {

@@ -19,9 +19,10 @@ public:
 protected:
     void scheduleShow();
 
-    virtual std::vector<ListingModel::Row> readRows() const = 0;
-    // Whether the control still has the rows shown.
-    virtual bool stillShown(const std::vector<ListingModel::Row>& shown) const = 0;
+    virtual ListingModel::Listing readRows() const = 0;
+    // Whether the control still has the rows shown; a new reading of the same rows is shown
+    // from then on without telling the view.
+    virtual bool stillShown(ListingModel& shown) const = 0;
     virtual int currentRow() const = 0;       // -1 for none
     virtual void choose(int row) = 0;         // a click, or the keys moving the highlight
     virtual void open(int row) { (void)row; } // a double click, or Enter on the highlight
