@@ -5,6 +5,7 @@
 
 #include "platform/folders.h"
 #include "platform/internal.h"
+#include "platform/windows_handle.h"
 #include "platform/windows_reason.h"
 
 #include <aclapi.h>
@@ -38,37 +39,6 @@ struct RenameInformation {
 };
 constexpr auto FileRenameInformationClass = static_cast<FILE_INFORMATION_CLASS>(10);
 constexpr auto NameTaken = static_cast<NTSTATUS>(0xC0000035L); // STATUS_OBJECT_NAME_COLLISION
-
-class Handle {
-public:
-    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
-    ~Handle() {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    Handle(Handle&& other) noexcept : handle_(other.release()) {}
-    Handle& operator=(Handle&& other) noexcept {
-        if (this != &other) {
-            if (handle_ != INVALID_HANDLE_VALUE)
-                CloseHandle(handle_);
-            handle_ = other.release();
-        }
-        return *this;
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE release() {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return handle;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 std::wstring wide(const std::string& name) {
     return fs::path(name).wstring(); // the code page's, as every name of the program

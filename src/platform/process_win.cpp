@@ -4,6 +4,7 @@
 #include "platform/internal.h"
 #include "platform/platform_error.h"
 #include "platform/windows_command.h"
+#include "platform/windows_handle.h"
 #include "platform/windows_reason.h"
 
 #include <algorithm>
@@ -115,26 +116,6 @@ int startDetached(const std::string& program, const std::string& workingFolder) 
 }
 
 namespace {
-
-// Closes a handle at the end of its scope.
-class Handle {
-public:
-    Handle() = default;
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle() { reset(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-    void reset(HANDLE handle = nullptr) {
-        if (valid())
-            CloseHandle(handle_);
-        handle_ = handle;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-};
 
 // One of the program's outputs: a pipe whose end here is read overlapped, so that one wait
 // covers the program and both outputs, and whose other end the program gets.
