@@ -42,6 +42,15 @@ void scanEntries(const std::string& folder, const std::function<void(const Folde
 // scan; false when only a scan can tell.
 bool hasExactName(const std::string& folder, std::string_view name);
 
+// --- random names, in names.cpp
+
+// count letters and digits from the system's random source: a name another program cannot guess
+// in advance. Throws what the source throws when there is none.
+std::string randomLetters(std::size_t count);
+
+// Whether name is prefix and then count letters or digits, as randomLetters gives them.
+bool isRandomName(std::string_view name, std::string_view prefix, std::size_t count);
+
 // --- process
 
 // process_<system>.cpp: what separates the folders of PATH.

@@ -1,9 +1,12 @@
 #include "platform/names.h"
 
+#include "platform/internal.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <random>
 
 namespace pelox::platform {
 namespace {
@@ -11,6 +14,9 @@ namespace {
 char upperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
+
+constexpr std::string_view Letters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 // --- sortByName: the names are ordered by eight lowered bytes at a time, held as one number
 // beside each name's place, so that most steps of the sort compare numbers in one array rather
@@ -84,6 +90,20 @@ std::string toUpper(std::string_view text) {
     std::string result(text);
     std::transform(result.begin(), result.end(), result.begin(), upperAscii);
     return result;
+}
+
+std::string randomLetters(std::size_t count) {
+    std::random_device source;
+    std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
+    std::string letters(count, ' ');
+    for (char& c : letters)
+        c = Letters[pick(source)];
+    return letters;
+}
+
+bool isRandomName(std::string_view name, std::string_view prefix, std::size_t count) {
+    return name.size() == prefix.size() + count && name.starts_with(prefix) &&
+           name.substr(prefix.size()).find_first_not_of(Letters) == std::string_view::npos;
 }
 
 void sortByName(std::vector<std::string>& names) {

@@ -3,9 +3,6 @@
 #include "platform/internal.h"
 #include "platform/platform_error.h"
 
-#include <algorithm>
-#include <cctype>
-#include <random>
 #include <utility>
 
 namespace pelox::platform {
@@ -38,20 +35,11 @@ void refusePrivate(const std::string& what, const std::string& path, const std::
 }
 
 bool isLinkFolderName(std::string_view name, std::string_view prefix) {
-    return name.starts_with(prefix) && name.size() == prefix.size() + RandomPart &&
-           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                       [](unsigned char c) { return std::isalnum(c) != 0; });
+    return isRandomName(name, prefix, RandomPart);
 }
 
 std::string linkFolderName(const std::string& prefix) {
-    static constexpr std::string_view Letters =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device source;
-    std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
-    std::string name = prefix;
-    for (std::size_t i = 0; i < RandomPart; ++i)
-        name += Letters[pick(source)];
-    return name;
+    return prefix + randomLetters(RandomPart);
 }
 
 } // namespace pelox::platform

@@ -4,31 +4,17 @@
 #include "platform/internal.h"
 #include "platform/platform_error.h"
 
-#include <algorithm>
-#include <random>
-
 namespace pelox::platform {
 namespace {
 
-constexpr std::size_t SuffixLength = 12;
-
 // Enough random letters that another program cannot guess the temporary name in advance.
-std::string randomSuffix() {
-    static constexpr char Letters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device source;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
-    std::string suffix(SuffixLength, ' ');
-    for (char& c : suffix)
-        c = Letters[pick(source)];
-    return suffix;
-}
+constexpr std::size_t SuffixLength = 12;
 
 // A hidden name beside target.
 std::string temporaryNameBeside(const std::string& target) {
     const std::string name = lastComponent(target);
     const std::string folderPart = target.substr(0, target.size() - name.size());
-    return folderPart + temporaryPrefix(name) + randomSuffix();
+    return folderPart + temporaryPrefix(name) + randomLetters(SuffixLength);
 }
 
 } // namespace
@@ -42,12 +28,7 @@ std::string temporaryPrefix(const std::string& name) {
 }
 
 bool isTemporaryName(std::string_view entry, std::string_view prefix) {
-    const auto letterOrDigit = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    };
-    return entry.size() == prefix.size() + SuffixLength && entry.starts_with(prefix) &&
-           std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
-                       letterOrDigit);
+    return isRandomName(entry, prefix, SuffixLength);
 }
 
 void cannotWrite(const std::string& path, const std::string& why) {
