@@ -75,7 +75,6 @@ inline bool firstDifferenceLess(std::uint64_t x, std::uint64_t y) {
     }
 }
 
-// -1, 0 or 1 as the first length bytes of a and b compare lowered, as unsigned bytes.
 // The first length bytes (fewer than eight) as one word in memory order: the first four and
 // the last four, which may overlap, or for fewer than four the first, the middle and the last.
 inline std::uint64_t shortWord(const char* bytes, std::size_t length) {
@@ -96,6 +95,7 @@ inline std::uint64_t shortWord(const char* bytes, std::size_t length) {
 // and more, which it passes over a word at a time.
 int compareLoweredLong(const char* a, const char* b, std::size_t length);
 
+// -1, 0 or 1 as the first length bytes of a and b compare lowered, as unsigned bytes.
 inline int compareLowered(const char* a, const char* b, std::size_t length) {
     if (length >= 8)
         return compareLoweredLong(a, b, length);
