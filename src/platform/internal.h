@@ -56,9 +56,6 @@ bool isRandomName(std::string_view name, std::string_view prefix, std::size_t co
 // process_<system>.cpp: what separates the folders of PATH.
 extern const char PathListSeparator;
 
-// The null-ended list of the words that exec and spawn take, pointing into words.
-std::vector<char*> argumentVector(std::vector<std::string>& words);
-
 // --- volumes
 
 // volumes_<system>.cpp: the root folders of the volumes that hold user files, in any order,

@@ -31,12 +31,4 @@ std::string findOnPath(const std::vector<std::string>& names) {
     return {};
 }
 
-std::vector<char*> argumentVector(std::vector<std::string>& words) {
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    return argv;
-}
-
 } // namespace pelox::platform

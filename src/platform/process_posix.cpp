@@ -54,6 +54,20 @@ void reapWhenEnded(pid_t child) {
     }
 }
 
+// program and its arguments as the null-ended list that spawn takes, pointing into words, which
+// holds them.
+std::vector<char*> argumentVector(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  std::vector<std::string>& words) {
+    words.assign(1, program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 // The actions and attributes of one posix_spawn, released whatever happens.
 struct SpawnSettings {
     posix_spawn_file_actions_t actions;
@@ -450,9 +464,8 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
                             std::strerror(errno));
     for (const auto& [name, value] : environment)
         setenv(name.c_str(), value.c_str(), 1);
-    std::vector<std::string> copies{program};
-    copies.insert(copies.end(), arguments.begin(), arguments.end());
-    const std::vector<char*> argv = argumentVector(copies);
+    std::vector<std::string> words;
+    const std::vector<char*> argv = argumentVector(program, arguments, words);
     keepStandardStreamsOpen();
 
     Pipe output, error, wakeUp;
@@ -513,9 +526,8 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
 }
 
 int runAndWait(const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    const std::vector<char*> argv = argumentVector(words);
+    std::vector<std::string> words;
+    const std::vector<char*> argv = argumentVector(program, arguments, words);
     pid_t child = 0;
     const int error = posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (error != 0)
