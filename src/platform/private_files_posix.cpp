@@ -64,11 +64,10 @@ bool isOthers(uid_t owner) {
     return owner != 0 && owner != geteuid();
 }
 
-// Whether others could change what the folder holds: its owner, or a write right of anyone but
-// its owner where the sticky bit does not keep each entry to whoever owns it.
+// Whether others besides its owner could change what the folder holds: a write right of theirs
+// where the sticky bit does not keep each entry to whoever owns it.
 bool othersCanChange(const struct stat& folder) {
-    return isOthers(folder.st_uid) ||
-           ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (folder.st_mode & S_ISVTX) == 0);
+    return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (folder.st_mode & S_ISVTX) == 0;
 }
 
 std::vector<std::string> componentsOf(const std::string& path) {

@@ -9,7 +9,6 @@
 #include "platform/windows_reason.h"
 
 #include <aclapi.h>
-#include <chrono>
 #include <filesystem>
 #include <sddl.h>
 #include <string_view>
@@ -165,8 +164,8 @@ std::wstring privateRules() {
     return rules;
 }
 
-// Makes the folder, readable by the user alone; false when it was there already.
-bool makePrivateFolder(const std::string& folder) {
+// Makes the folder, readable by the user alone, unless it is there already.
+void makePrivateFolder(const std::string& folder) {
     SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
     const std::wstring rules = privateRules();
     if (rules.empty() ||
@@ -179,7 +178,6 @@ bool makePrivateFolder(const std::string& folder) {
     LocalFree(attributes.lpSecurityDescriptor);
     if (!made && error != ERROR_ALREADY_EXISTS)
         refusePrivate("the temporary folder", folder, "cannot be created: " + windowsReason(error));
-    return made;
 }
 
 // Each folder above folder, from the drive down, made when missing: none may let others swap
