@@ -138,12 +138,10 @@ TEST_F(VaskitWindows, TellsAnEmulatorThatFailsAtOnceAndEndsWithItsStatus) {
          "vaskit: runemu.exe ended at once with code 0xC0000005, saying nothing.",
          "runemu.exe ended at once with code 0xC0000005 after "},
     };
-    root.write("home\\pelox.cmd", crlf({" 1 ", home, tmp, "RUNEMU.EXE", emu, "Great Adventure.rom",
-                                        roms, "", " 1 ", "ROM", "nil"}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exit);
-        const ProgramRun ran = runProgram(
-            VASKIT_PATH, {}, home, {{"RECORD_ARGS_EXIT", c.exit}, {"RECORD_ARGS_SAY", c.say}});
+        const ProgramRun ran = launch(1, "RUNEMU.EXE", "Great Adventure.rom", "",
+                                      {{"RECORD_ARGS_EXIT", c.exit}, {"RECORD_ARGS_SAY", c.say}});
         EXPECT_EQ(ran.status, c.status) << ran.output;
         EXPECT_NE(ran.output.find(c.say), std::string::npos) << ran.output;
         if (c.told.empty()) {

@@ -13,8 +13,6 @@
 #include "vaskit/run_log.h"
 #include "vaskit/run_plan.h"
 
-#include <exception>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -115,16 +113,8 @@ int main(int argc, char** argv) {
     std::optional<platform::PrivateFolder> tempFolder;
     try {
         return runEmulator(argc, argv, candidate, tempFolder, reportChannel);
-    } catch (const Error& error) {
-        nothingRun(error.what(), candidate, tempFolder, reportChannel); // its text says why
-    } catch (const std::bad_alloc& error) {
-        nothingRun(error.what(), candidate, tempFolder, reportChannel); // the system's failure
-    } catch (const std::exception& error) {
-        reportProgrammingError("vaskit", "the launch");
-        nothingRun(error.what(), candidate, tempFolder, reportChannel);
     } catch (...) {
-        reportProgrammingError("vaskit", "the launch");
-        nothingRun("an exception of an unknown type", candidate, tempFolder, reportChannel);
+        nothingRun(reasonOfCaught("vaskit", "the launch"), candidate, tempFolder, reportChannel);
     }
     return 1;
 }

@@ -1,9 +1,12 @@
 #include "error/programming_error.h"
 
+#include "error/error.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <string>
 
 namespace pelox {
@@ -37,6 +40,19 @@ void reportProgrammingError(std::string_view program, std::string_view where) no
     std::fflush(stderr);
     if (fatal.load())
         std::abort();
+}
+
+std::string reasonOfCaught(std::string_view program, std::string_view where) {
+    try {
+        throw;
+    } catch (const Error& error) {
+        return error.what();
+    } catch (const std::bad_alloc& error) {
+        return error.what(); // a failure of the system, no fault of the code
+    } catch (...) {
+        reportProgrammingError(program, where);
+        return whatOfCurrent();
+    }
 }
 
 void makeProgrammingErrorsFatal() noexcept {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace pelox {
@@ -9,6 +10,11 @@ namespace pelox {
 // program then goes on as the boundary would for an error of its own; a test program makes it
 // fatal instead, so the test fails.
 void reportProgrammingError(std::string_view program, std::string_view where) noexcept;
+
+// Called inside a catch of anything, at a boundary that skips its operation and tells the user
+// why: the reason to tell. Anything but a pelox::Error or a lack of memory is reported as a
+// programming error first.
+std::string reasonOfCaught(std::string_view program, std::string_view where);
 
 // Set once by a test program: a programming error aborts.
 void makeProgrammingErrorsFatal() noexcept;

@@ -12,8 +12,6 @@
 #include "platform/process.h"
 #include "platform/texts.h"
 
-#include <exception>
-#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -170,16 +168,8 @@ LaunchResult launch(const EmulatorModel& model, const std::string& emuDir,
         const std::string launcher = findLauncher(file.homeFolder);
         file.write(commandFilePath(file.homeFolder));
         return {Outcome::Started, {}, platform::startDetached(launcher, file.homeFolder)};
-    } catch (const Error& error) {
-        return failed(error.what()); // nothing started, and the user is told why
-    } catch (const std::bad_alloc& error) {
-        return failed(error.what()); // a failure of the system, no fault of the code
-    } catch (const std::exception& error) {
-        reportProgrammingError("pelox", "GO");
-        return failed(error.what());
     } catch (...) {
-        reportProgrammingError("pelox", "GO");
-        return failed("an exception of an unknown type");
+        return failed(reasonOfCaught("pelox", "GO")); // nothing started, and the user is told why
     }
 }
 

@@ -140,6 +140,20 @@ Parts partsWith(std::string_view romName, std::string_view extension) {
     return parts;
 }
 
+// What the rule reads of a name as listed, and its ROM name: a folder's is built in withoutBlanks,
+// one buffer for the whole scan.
+Parts listedParts(std::string_view listedName, bool folders, std::string_view folderExtension,
+                  std::string& withoutBlanks, std::string_view& romName) {
+    if (!folders) {
+        romName = listedName;
+        return fileParts(listedName);
+    }
+    withoutBlanks.assign(listedName);
+    std::erase(withoutBlanks, ' ');
+    romName = withoutBlanks;
+    return partsWith(withoutBlanks, folderExtension);
+}
+
 std::string shortForm(std::string_view head, int number, std::string_view extension) {
     std::string name(head);
     name += '~';
@@ -255,15 +269,10 @@ ShortNameCount::ShortNameCount(RomEntry chosen, bool folders)
 void ShortNameCount::add(std::string_view listedName) {
     if (!head_ || listedName == chosen_.name)
         return; // the chosen entry is counted once, as it was made
-    if (!folders_) {
-        const Parts parts = fileParts(listedName);
-        add(listedName, listedName, parts.shortened ? parts.head.view() : "", parts.extension);
-        return;
-    }
-    withoutBlanks_.assign(listedName);
-    std::erase(withoutBlanks_, ' ');
-    const Parts parts = partsWith(withoutBlanks_, chosen_.extension);
-    add(listedName, withoutBlanks_, parts.shortened ? parts.head.view() : "", parts.extension);
+    std::string_view romName;
+    const Parts parts =
+        listedParts(listedName, folders_, chosen_.extension, withoutBlanks_, romName);
+    add(listedName, romName, parts.shortened ? parts.head.view() : "", parts.extension);
 }
 
 void ShortNameCount::add(const RomEntry& entry) {
@@ -322,16 +331,9 @@ ShortNameSearch::ShortNameSearch(std::string_view shortName, bool folders)
 }
 
 void ShortNameSearch::add(std::string_view listedName) {
-    std::string_view romName = listedName;
-    Parts parts;
-    if (folders_) {
-        withoutBlanks_.assign(listedName);
-        std::erase(withoutBlanks_, ' ');
-        romName = withoutBlanks_;
-        parts = partsWith(romName, folderExtension_);
-    } else {
-        parts = fileParts(listedName);
-    }
+    std::string_view romName;
+    const Parts parts =
+        listedParts(listedName, folders_, folderExtension_, withoutBlanks_, romName);
     noteTaken(listedName);
     if (romName != listedName)
         noteTaken(romName);

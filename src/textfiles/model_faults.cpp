@@ -10,8 +10,6 @@
 namespace pelox::textfiles::faults {
 namespace {
 
-constexpr std::array<std::string_view, 3> Keywords{ExtensionsKeyword, CommandKeyword,
-                                                   OptionsKeyword};
 constexpr std::size_t ShownLength = 40;
 
 bool isBlank(char c) {

@@ -6,6 +6,7 @@
 
 #include "textfiles/model_file.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ inline constexpr std::string_view ExtensionsKeyword = "-extentions";
 inline constexpr std::string_view CommandKeyword = "-emulator command";
 inline constexpr std::string_view OptionsKeyword = "-command line options";
 inline constexpr std::string_view ListMarker = "-list-";
+// In the order of their sections.
+inline constexpr std::array<std::string_view, 3> Keywords{ExtensionsKeyword, CommandKeyword,
+                                                          OptionsKeyword};
 
 // One of the three keywords, compared in lower case as the reader does.
 bool isKeyword(std::string_view field);

@@ -25,13 +25,14 @@ using platform::toUpper;
 // The end of the file inside a section: nothing after it can be read.
 struct EndOfFile {};
 
+// In the order of faults::Keywords; SectionCount for a field that is no keyword.
 enum Section { Extensions, Command, Options, SectionCount };
-constexpr std::array<std::string_view, SectionCount> SectionKeywords{
-    ExtensionsKeyword, CommandKeyword, OptionsKeyword};
+static_assert(faults::Keywords.size() == SectionCount);
 
 Section sectionOf(std::string_view keyword) {
-    return static_cast<Section>(std::find(SectionKeywords.begin(), SectionKeywords.end(), keyword) -
-                                SectionKeywords.begin());
+    return static_cast<Section>(
+        std::find(faults::Keywords.begin(), faults::Keywords.end(), keyword) -
+        faults::Keywords.begin());
 }
 
 std::string number(long long n) {
@@ -65,15 +66,20 @@ public:
             do {
                 const std::string field = text();
                 const int line = place().line;
-                const std::string keyword = toLower(field);
-                if (keyword == ExtensionsKeyword)
+                switch (sectionOf(toLower(field))) {
+                case Extensions:
                     readExtensions(line);
-                if (keyword == CommandKeyword)
+                    break;
+                case Command:
                     readCommand(line);
-                if (keyword == OptionsKeyword)
+                    break;
+                case Options:
                     readOptions(line);
-                if (!faults::isKeyword(keyword))
+                    break;
+                case SectionCount:
                     comment(field);
+                    break;
+                }
             } while (!reader_.atEnd());
         } catch (const EndOfFile&) {
             result_.readInFull = false;
@@ -267,7 +273,7 @@ private:
         int& seen = sectionLines_[section];
         if (seen != 0)
             fault(line,
-                  "a second " + std::string(SectionKeywords[section]) +
+                  "a second " + std::string(faults::Keywords[section]) +
                       " section replaces the one on line " + number(seen),
                   "keep one of them");
         seen = line;
