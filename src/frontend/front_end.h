@@ -71,6 +71,7 @@ private:
     void writeHomeFile(const textfiles::Number& index);
     void buildEmulatorList();
     void followHomeFolder(bool forward);
+    void stepEmulator(bool forward);
 
     // loading an emulator
     void loadEmulator(bool resetFirst);

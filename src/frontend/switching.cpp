@@ -32,30 +32,24 @@ void FrontEnd::followHomeFolder(bool forward) {
 }
 
 void FrontEnd::nextEmulator() {
-    asFrontEndError([&] {
-        newUserAction();
-        save();
-        followHomeFolder(true);
-        state_.EmuIndex = state_.EmuIndex.get() + 1;
-        if (state_.EmuIndex.get() > state_.EmuCount) {
-            state_.EmuIndex = state_.EmuCount;
-            return;
-        }
-        Operation operation(*this, Steps::Mode::Report);
-        controls_.Text1.setText(state_.currentModelFile());
-        loadEmulator(true);
-        showModelFaults();
-    });
+    stepEmulator(true);
 }
 
 void FrontEnd::previousEmulator() {
+    stepEmulator(false);
+}
+
+// Saves, then loads the emulator after (forward) or before the current one; at either end of the
+// list it stays where it is.
+void FrontEnd::stepEmulator(bool forward) {
     asFrontEndError([&] {
         newUserAction();
         save();
-        followHomeFolder(false);
-        state_.EmuIndex = state_.EmuIndex.get() - 1;
-        if (state_.EmuIndex.get() < 1) {
-            state_.EmuIndex = 1;
+        followHomeFolder(forward);
+        const int end = forward ? state_.EmuCount : 1; // of the list, that way
+        state_.EmuIndex = state_.EmuIndex.get() + (forward ? 1 : -1);
+        if (forward ? state_.EmuIndex.get() > end : state_.EmuIndex.get() < end) {
+            state_.EmuIndex = end;
             return;
         }
         Operation operation(*this, Steps::Mode::Report);

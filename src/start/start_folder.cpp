@@ -5,7 +5,6 @@
 #include "platform/platform_error.h"
 #include "platform/process.h"
 #include "start/start_error.h"
-#include "textfiles/file_error.h"
 #include "textfiles/home_file.h"
 #include "textfiles/model_file.h"
 

@@ -19,11 +19,11 @@ public:
     DriveWatch(controls::DriveList& drives, controls::FolderList& folders,
                controls::FileList& files, QObject* parent);
 
-    // The re-read at the end of the moment, now: for tests.
-    void reReadNow();
     int reReads() const { return reReads_; }
 
 private:
+    void reReadNow();
+
     controls::DriveList& drives_;
     controls::FolderList& folders_;
     controls::FileList& files_;

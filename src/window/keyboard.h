@@ -25,8 +25,6 @@ class FocusMark : public QWidget {
 public:
     explicit FocusMark(QWidget& window);
 
-    QWidget* marked() const { return target_; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

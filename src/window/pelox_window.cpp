@@ -46,7 +46,7 @@ Pelox::Pelox()
     drag_->watch(*client_);
     buildWindowControls();
     folderWatch_ = new FolderWatch(controls_.Dir1, controls_.File1, this);
-    driveWatch_ = new DriveWatch(controls_.Drive1, controls_.Dir1, controls_.File1, this);
+    new DriveWatch(controls_.Drive1, controls_.Dir1, controls_.File1, this);
 
     move(twips_.point(1275, 1710));
     setFixedSize(client.width(), menuHeight + client.height());
@@ -116,12 +116,11 @@ frontend::Host::ChangedFileAnswer Pelox::askAboutChangedFile(const std::string& 
             asking_ = true;
             const Gather::Hold noReReadsUnderTheSave;
             box.exec();
-            asking_ = false;
             if (box.clickedButton() == over)
                 answer = ChangedFileAnswer::SaveOver;
         });
     }
-    asking_ = false;
+    asking_ = false; // however the box ended
     reportLine(changed + (answer == ChangedFileAnswer::SaveOver ? "; saved over it"
                                                                 : "; it is left as it was"));
     return answer;

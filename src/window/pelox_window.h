@@ -14,7 +14,6 @@ class QMessageBox;
 
 namespace pelox::window {
 
-class DriveWatch;
 class FolderWatch;
 class WindowDrag;
 
@@ -32,7 +31,6 @@ public:
 
     controls::Controls& controls() { return controls_; }
     FolderWatch& folderWatch() { return *folderWatch_; }
-    DriveWatch& driveWatch() { return *driveWatch_; }
 
     void tellUser(const std::string& message) override;
     ChangedFileAnswer askAboutChangedFile(const std::string& path) override;
@@ -58,7 +56,6 @@ private:
     QMenuBar* menuBar_;
     WindowDrag* drag_;
     FolderWatch* folderWatch_ = nullptr;
-    DriveWatch* driveWatch_ = nullptr;
     bool ending_ = false;  // saved and ending: closing must not save again
     bool leaving_ = false; // being destroyed: no box could be read
     bool asking_ = false;  // a question is open: a close waits for its answer
