@@ -11,7 +11,6 @@ namespace pelox::frontend {
 namespace {
 
 constexpr const char* HomePattern = "*.mdl;*.pxc;pelox.ini";
-constexpr const char* MineFolder = "mine";
 
 } // namespace
 
@@ -60,7 +59,8 @@ void FrontEnd::runStartUp() {
     // MINE or Mine as well, as on a system that ignores case
     steps.run("enter the folder mine", [] {
         platform::changeFolder(
-            platform::findNameNoCase(platform::currentFolder(), MineFolder).value_or(MineFolder));
+            platform::findNameNoCase(platform::currentFolder(), textfiles::MineFolderName)
+                .value_or(textfiles::MineFolderName));
     });
     steps.run("list the current folder", [&] { moveHomeListing(platform::currentFolder()); });
     steps.run("set the home pattern", [&] { home.setPattern(HomePattern); });

@@ -13,8 +13,6 @@
 namespace pelox::start {
 namespace {
 
-constexpr const char* MineFolder = "mine";
-
 std::optional<std::string> variable(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::optional<std::string>(value) : std::nullopt;
@@ -54,7 +52,7 @@ bool isPeloxHome(const std::string& folder) {
         if (!listing.files.empty())
             return true;
         for (const std::string& subfolder : listing.subfolders)
-            if (platform::equalsNoCase(subfolder, MineFolder))
+            if (platform::equalsNoCase(subfolder, textfiles::MineFolderName))
                 return true;
         const std::optional<std::string> homeFile =
             platform::findNameNoCase(folder, textfiles::HomeFileName);

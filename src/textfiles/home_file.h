@@ -8,6 +8,8 @@
 namespace pelox::textfiles {
 
 inline constexpr const char* HomeFileName = "pelox.ini";
+// a folder of this name below the starting folder is the home
+inline constexpr const char* MineFolderName = "mine";
 inline constexpr const char* HomeFileHeader = "***** Pelox Configuration *****";
 inline constexpr const char* HomeDirLabel = "homedir= ";
 
