@@ -1,6 +1,7 @@
 #include "bench_fixtures.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <dirent.h>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 // The folders the measurements run on, made once under the temporary folder ($TMPDIR when set)

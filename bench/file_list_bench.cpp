@@ -394,9 +394,7 @@ LoopRun runLoopWhile(const std::function<void()>& change, std::chrono::milliseco
 double floorReRead(const std::string& folder) {
     floor::NamesModel model;
     QListView view;
-    view.setUniformItemSizes(true);
-    view.setModel(&model);
-    view.resize(200, 300);
+    floor::setUpList(view, model);
     view.show();
     QApplication::processEvents();
     std::vector<double> times;
@@ -458,9 +456,7 @@ void Download(benchmark::State& state) {
             std::unique_ptr<floor::Watch> watch;
             floorSeen = followDownload(folder, [&] {
                 model.setNames(floor::scanAndSort(folder));
-                view.setUniformItemSizes(true);
-                view.setModel(&model);
-                view.resize(200, 300);
+                floor::setUpList(view, model);
                 view.show();
                 watch = std::make_unique<floor::Watch>(folder, model);
                 return [&] { return watch->reReads(); };
@@ -559,9 +555,7 @@ void KeyMoveFloor(benchmark::State& state) {
     floor::NamesModel model;
     model.setNames(floor::scanAndSort(gameTitleFolder(count(state)), true));
     QListView view;
-    view.setUniformItemSizes(true);
-    view.setModel(&model);
-    view.resize(200, 300);
+    floor::setUpList(view, model);
     view.show();
     view.setCurrentIndex(model.index(model.rowCount() / 2));
     pressArrows(state, view);

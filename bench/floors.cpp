@@ -102,6 +102,12 @@ QVariant NamesModel::data(const QModelIndex& index, int role) const {
     return QString::fromUtf8(names_[static_cast<std::size_t>(index.row())]);
 }
 
+void setUpList(QListView& view, NamesModel& model) {
+    view.setUniformItemSizes(true);
+    view.setModel(&model);
+    view.resize(200, 300);
+}
+
 Watch::Watch(const std::string& folder, NamesModel& model)
     : folder_(folder), model_(model), fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     gather_.setSingleShot(true);

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>
+#include <QListView>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -37,6 +38,10 @@ public:
 private:
     std::vector<std::string> names_;
 };
+
+// The floor's list, the same in every case: view shows model in rows of one height, 200 by 300
+// pixels. Shown by the caller.
+void setUpList(QListView& view, NamesModel& model);
 
 // Follows a folder as the program's lists do: changes gathered for a quarter of a second and
 // read at most once a second; each re-read is scanAndSort into the model.

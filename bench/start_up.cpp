@@ -7,12 +7,10 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QListView>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,12 +28,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && view_.model() && view_.model()->rowCount() > 0) {
+        if (event->type() == QEvent::Paint && view_.model() && view_.model()->rowCount() > 0)
             seen_ = true;
-            std::fprintf(
-                stderr, "paint at %ld\n",
-                (long)(std::chrono::steady_clock::now().time_since_epoch().count() / 1000000));
-        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -84,9 +78,7 @@ void runStartUpChildIfAsked(int argc, char** argv) {
         floor::NamesModel model;
         model.setNames(floor::scanAndSort(folder));
         QListView view;
-        view.setUniformItemSizes(true);
-        view.setModel(&model);
-        view.resize(200, 300);
+        floor::setUpList(view, model);
         const PaintSeen seen(view);
         view.show();
         waitUntilPainted(seen);
