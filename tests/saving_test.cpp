@@ -325,6 +325,31 @@ TEST_F(Saving, ARomFolderNamedWithALineBreakReadsBackWhole) {
 }
 #endif
 
+#ifndef _WIN32 // Windows forbids line breaks in names
+// The box shows the folder on one line; while the user leaves it so, the folder stays as stored.
+TEST_F(Saving, AHomeNamedWithALineFeedKeepsItsEmulatorFolderUntilOneIsTyped) {
+    const std::string odd = home.makeFolder("new\nline");
+    std::ofstream(odd + "/Hand Held.mdl", std::ios::binary)
+        << test::modelText({"gb"}, "hh", 1, {{"Sound", "-s", {}}});
+    startIn(odd);
+    const std::string stored = readFile(odd + "/Hand Held.pxc");
+    EXPECT_EQ(controls().Text4.text(), home / "newline");
+    frontEnd().saveSettings();
+    EXPECT_TRUE(host.told.empty());
+    EXPECT_EQ(readFile(odd + "/Hand Held.pxc"), stored);
+
+    restartIn(odd);
+    frontEnd().saveAndEnd();
+    EXPECT_EQ(readFile(odd + "/Hand Held.pxc"), stored);
+
+    restartIn(odd);
+    controls().Text4.setText("/opt/hh");
+    frontEnd().saveSettings();
+    EXPECT_EQ(readFile(odd + "/Hand Held.pxc"),
+              crlf({"**** Hand Held.mdl config file ****", "/opt/hh", "\"" + odd + "\"", " 0 "}));
+}
+#endif
+
 #ifndef _WIN32 // Windows keeps names in UTF-16, not as bytes
 TEST_F(Saving, NamesThatAreNotUtf8KeepTheirBytesAcrossASaveAndARestart) {
     const std::string folder = home.makeFolder("h\xe9me");

@@ -546,6 +546,15 @@ TEST(SettingsFile, TextWhereANumberBelongsFailsThatValueOnly) {
     EXPECT_EQ(settings.OptionTick[1], 0);
     EXPECT_EQ(settings.OptionTick[2], 1);
     EXPECT_EQ(settings.OptionChoice[2], 2);
+
+    // a choice written as a word is no choice, not the first item
+    EmulatorSettings worded;
+    worded.OptionChoice[2] = 3; // left by an earlier emulator
+    EXPECT_FALSE(
+        readSettingsText(crlf({"h", "/e", "/r", " 1 ", " 1 ", "two"}), "x.pxc", model, worded)
+            .readInFull);
+    EXPECT_EQ(worded.OptionTick[2], 1);
+    EXPECT_EQ(worded.OptionChoice[2], 0);
 }
 
 TEST(SettingsFile, ANameTooShortHasNoSettingsFile) {

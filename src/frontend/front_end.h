@@ -112,6 +112,7 @@ private:
     std::string homeLine_; // line 2 of pelox.ini as last read
     // The folders as the settings file holds them: written in place of one that cannot be.
     textfiles::EmulatorSettings stored_;
+    std::string shownEmuDir_; // Text4 as the load left it
     bool cleaningFolder_ = false;
     // A ROM folder the load could not open (a drive not plugged in): saved as it was until the
     // user opens another, rather than the folder the lists were left on.

@@ -62,7 +62,10 @@ void FrontEnd::writeSettings() {
         steps().run("open the folder above the one that went",
                     [&] { controls::leaveGoneFolder(controls_.Dir1, controls_.File1); });
     textfiles::EmulatorSettings settings;
-    settings.EmuDir = controls_.Text4.text();
+    // A folder the box could not show as stored (a line feed in it) is kept while it stands as
+    // shown.
+    settings.EmuDir =
+        controls_.Text4.text() == shownEmuDir_ ? stored_.EmuDir : controls_.Text4.text();
     settings.RomDir = unopenedRomDir_.value_or(controls_.File1.path());
     for (int i = 1; i <= state_.optionCount(); ++i) {
         const auto slot = static_cast<std::size_t>(i - 1);
@@ -112,6 +115,7 @@ void FrontEnd::readSettings(bool fromFile) {
 
 void FrontEnd::applySettings() {
     steps().run("show the emulator folder", [&] { controls_.Text4.setText(state_.EmuDir); });
+    shownEmuDir_ = controls_.Text4.text();
     for (int i = 1; i <= state_.optionCount(); ++i) {
         const auto slot = static_cast<std::size_t>(i - 1);
         const int tick = state_.OptionTick[slot + 1];

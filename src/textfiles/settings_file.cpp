@@ -63,7 +63,8 @@ SettingsReadResult readSettings(FieldReader& reader, const std::string& name,
             unsetFrom(i);
             break;
         }
-        if (model.isList(i) && !readNumber(settings.OptionChoice[slot], 1)) {
+        // a choice that is no number leaves the list without one, which a save writes as 0
+        if (model.isList(i) && !readNumber(settings.OptionChoice[slot], 0)) {
             fail("the file ends before the choice of option " + std::to_string(i));
             settings.OptionChoice[slot] = 0;
             unsetFrom(i + 1);

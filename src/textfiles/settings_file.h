@@ -57,8 +57,8 @@ struct SettingsReadResult {
 };
 
 // Reads the settings file into settings. A folder line that cannot be read leaves its folder as
-// it was; an option value that is not a number is taken as its default (clear, first item); an
-// option the file ends before is clear with no chosen item (choice 0).
+// it was; a tick that is not a number is clear, and a choice that is not a number is no chosen
+// item (choice 0), as is the choice of an option the file ends before, which is clear.
 // Throws FileError when the file cannot be opened.
 SettingsReadResult readSettingsFile(const std::string& path, const EmulatorModel& model,
                                     EmulatorSettings& settings);
