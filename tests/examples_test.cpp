@@ -291,8 +291,10 @@ TEST(ExampleFolder, EveryModelChecksClean) {
         models.push_back(model.string());
     ASSERT_FALSE(models.empty());
     std::ostringstream said;
-    EXPECT_EQ(checkModelFiles(models, said), 0);
-    EXPECT_EQ(said.str(), "");
+    std::ostringstream errors;
+    EXPECT_EQ(checkModelFiles(models, said, errors), CheckStatus::Clean);
+    EXPECT_EQ(said.str(), std::to_string(models.size()) + " models checked: no faults\n");
+    EXPECT_EQ(errors.str(), "");
 }
 
 // ---- DOSBox on the demo program, through the launcher's rules --------------------------------

@@ -5,12 +5,18 @@
 #include "textfiles/model_check.h"
 #include "textfiles/model_file.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace pelox::textfiles;
 using pelox::test::TempFolder;
@@ -102,6 +108,15 @@ std::vector<Case> cases() {
          {"-extentions", "1", "rom", "a comment"},
          {{4, "no -emulator command section"}}},
         {"an empty file", {}, {{1, "the file is empty"}}},
+        {"a byte-order mark before a comment",
+         {"\xEF\xBB\xBFModel file for RunEmu", "-extentions", "1", "rom", "-emulator command",
+          "emu", "1"},
+         {{1, "the file starts with a byte-order mark; save it without one"}}},
+        {"a byte-order mark before the first keyword",
+         {"\xEF\xBB\xBF-extentions", "1", "rom", "-emulator command", "emu", "1"},
+         {{1, "the keyword \"-extentions\" on line 1 is not read and its section is lost; save "
+              "it without one"},
+          {4, "comes before any -extentions section"}}},
 
         // numbers, and the commas that move them
         {"a mode that is no number",
@@ -303,32 +318,174 @@ TEST(ModelCheck, AFaultyModelReadsAsBefore) {
     EXPECT_EQ(model->OptionSwitch[2], "tip");
 }
 
-TEST(ModelCheck, ExitsZeroOneOrTwo) {
+// The line that names the emulator's Debian package: kept where it is whole and before the
+// first section; a line meant as one that is not is a warning, and the model reads the same.
+TEST(ModelCheck, ReadsTheDebianPackageLine) {
+    struct PackageCase {
+        const char* what;
+        std::vector<std::string> lines;
+        std::optional<std::string> package;
+        std::vector<Expected> warnings;
+    };
+    const std::vector<std::string> sections = head();
+    const auto before = [&](std::vector<std::string> lines) {
+        lines.insert(lines.end(), sections.begin(), sections.end());
+        return lines;
+    };
+    const PackageCase cases[] = {
+        {"a package", before({"Model file for mGBA", "Debian package: mgba-sdl"}), "mgba-sdl", {}},
+        {"any case, blanks around",
+         before({"debian PACKAGE :  fuse-emulator-sdl  "}),
+         "fuse-emulator-sdl",
+         {}},
+        {"a name with + and .", before({"Debian package: libstdc++6.0"}), "libstdc++6.0", {}},
+        {"no name", before({"Debian package:"}), {}, {{1, "names no Debian package"}}},
+        {"two names",
+         before({"Debian package: mgba-sdl or mgba-qt"}),
+         {},
+         {{1, "names no Debian package, so it is ignored; write Debian package: and one package "
+              "name in lower case"}}},
+        {"capitals", before({"Debian package: Mgba-SDL"}), {}, {{1, "names no Debian package"}}},
+        {"one letter", before({"Debian package: x"}), {}, {{1, "names no Debian package"}}},
+        {"a comma", before({"Debian package: mgba-sdl, mgba-qt"}), {}, {{1, "holds a comma"}}},
+        {"after the first section",
+         head({"Debian package: mgba-sdl"}),
+         {},
+         {{7, "comes after the section on line 1, so it is ignored; move it above"}}},
+        {"a second line",
+         before({"Debian package: mgba-sdl", "Debian package: mgba-qt"}),
+         "mgba-sdl",
+         {{2, "a second Debian package line, so it is ignored; keep the one on line 1"}}},
+        {"comments that only mention a package",
+         before({"Pelox 95 model file for mGBA (Debian package mgba-sdl)",
+                 "Debian packages free games to try: beneath-a-steel-sky", "Debian package mgba"}),
+         {},
+         {}},
+    };
+    for (const PackageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto model = std::make_unique<EmulatorModel>();
+        const ModelReadResult result = readModelText(crlfLines(c.lines), "m.mdl", *model);
+        EXPECT_EQ(result.debianPackage, c.package);
+        EXPECT_EQ(result.faultLines(), std::vector<std::string>{});
+        EXPECT_EQ(model->EmuCommand, "EMU");
+        const std::vector<std::string> said = result.warningLines();
+        ASSERT_EQ(said.size(), c.warnings.size()) << testing::PrintToString(said);
+        for (std::size_t i = 0; i < said.size(); ++i) {
+            const std::string start = "m.mdl:" + std::to_string(c.warnings[i].line) + ": warning: ";
+            EXPECT_TRUE(said[i].starts_with(start)) << said[i];
+            EXPECT_NE(said[i].find(c.warnings[i].phrase), std::string::npos) << said[i];
+        }
+    }
+}
+
+// What pelox --check says, on which stream, and what it exits with.
+TEST(ModelCheck, AnswersOnStandardOutputAndExitsByWhatItFound) {
     TempFolder folder;
     const std::string good = folder.write("good.mdl", crlfLines(head()));
     const std::string bad = folder.write("bad.mdl", crlfLines(head({"-extentions", "1", ".x"})));
+    const std::string marked =
+        folder.write("marked.mdl", "\xEF\xBB\xBF; a comment\r\n" + crlfLines(head()));
+    const std::string warned =
+        folder.write("warned.mdl", crlfLines(head({"Debian package: mgba-sdl"})));
     const std::string missing = folder / "missing.mdl";
+    const std::string large =
+        folder.write("large.mdl", crlfLines(head()) + std::string(MaxCheckedModelSize, ';'));
     struct Run {
+        const char* what;
         std::vector<std::string> files;
-        int status;
-        std::vector<std::string> said;
+        CheckStatus status;
+        std::vector<std::string> out; // the start of each line
+        std::vector<std::string> err;
     };
-    const std::vector<Run> runs = {
-        {{good}, 0, {}},
-        {{good, bad}, 1, {bad + ":7: a second", bad + ":9: the extension \".x\" has a dot"}},
-        {{missing, good}, 2, {missing + ": no such file"}},
-        {{bad, missing}, 2, {bad + ":7:", bad + ":9:", missing + ": no such file"}},
-        {{folder.path()}, 2, {folder.path() + ": is a folder"}},
+    std::vector<Run> runs = {
+        {"a clean model", {good}, CheckStatus::Clean, {"1 model checked: no faults"}, {}},
+        {"a clean model and a faulty one",
+         {good, bad},
+         CheckStatus::Faults,
+         {bad + ":7: a second", bad + ":9: the extension \".x\" has a dot",
+          "2 models checked: 2 faults in 1 file"},
+         {}},
+        {"the same faulty model twice",
+         {bad, bad},
+         CheckStatus::Faults,
+         {bad + ":7:", bad + ":9:", bad + ":7:", bad + ":9:",
+          "2 models checked: 4 faults in 2 files"},
+         {}},
+        {"a byte-order mark",
+         {marked},
+         CheckStatus::Faults,
+         {marked + ":1: the file starts with a byte-order mark; save it without one",
+          "1 model checked: 1 fault in 1 file"},
+         {}},
+        {"a warning alone",
+         {warned},
+         CheckStatus::Clean,
+         {warned + ":7: warning: the Debian package line comes after",
+          "1 model checked: no faults, 1 warning"},
+         {}},
+        {"a missing file beside a clean one",
+         {missing, good},
+         CheckStatus::Unreadable,
+         {"1 model checked: no faults; 1 file not read"},
+         {"pelox: cannot read " + missing + ": No such file"}},
+        {"a faulty model and a missing file",
+         {bad, missing},
+         CheckStatus::Unreadable,
+         {bad + ":7:", bad + ":9:", "1 model checked: 2 faults in 1 file; 1 file not read"},
+         {"pelox: cannot read " + missing}},
+        {"a folder",
+         {folder.path()},
+         CheckStatus::Unreadable,
+         {"0 models checked: no faults; 1 file not read"},
+         {"pelox: cannot read " + folder.path() + ": it is a folder"}},
+        {"a file past the bound",
+         {large},
+         CheckStatus::Unreadable,
+         {"0 models checked"},
+         {"pelox: cannot read " + large + ": it is larger than 1 MiB"}},
     };
-    for (const Run& run : runs) {
-        std::ostringstream err;
-        EXPECT_EQ(checkModelFiles(run.files, err), run.status) << run.files.back();
+#ifndef _WIN32
+    const std::string fifo = folder / "fifo.mdl";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string locked = folder.write("locked.mdl", crlfLines(head()));
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const pelox::test::WithoutOverride asAnyUser;
+    runs.push_back({"a device",
+                    {"/dev/null"},
+                    CheckStatus::Unreadable,
+                    {"0 models checked"},
+                    {"pelox: cannot read /dev/null: it is not a regular file"}});
+    runs.push_back({"a FIFO, without waiting for a writer",
+                    {fifo},
+                    CheckStatus::Unreadable,
+                    {"0 models checked"},
+                    {"pelox: cannot read " + fifo + ": it is not a regular file"}});
+    runs.push_back({"a file without the right to read it",
+                    {locked},
+                    CheckStatus::Unreadable,
+                    {"0 models checked"},
+                    {"pelox: cannot read " + locked + ": Permission denied"}});
+#endif
+    const auto linesOf = [](const std::string& text) {
         std::vector<std::string> lines;
-        std::istringstream said(err.str());
+        std::istringstream said(text);
         for (std::string line; std::getline(said, line);)
             lines.push_back(line);
-        ASSERT_EQ(lines.size(), run.said.size()) << err.str();
+        return lines;
+    };
+    const auto startsEach = [](const std::vector<std::string>& lines,
+                               const std::vector<std::string>& starts) {
+        ASSERT_EQ(lines.size(), starts.size()) << testing::PrintToString(lines);
         for (std::size_t i = 0; i < lines.size(); ++i)
-            EXPECT_TRUE(lines[i].starts_with(run.said[i])) << lines[i];
+            EXPECT_TRUE(lines[i].starts_with(starts[i])) << lines[i];
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(checkModelFiles(run.files, out, err), run.status);
+        startsEach(linesOf(out.str()), run.out);
+        startsEach(linesOf(err.str()), run.err);
     }
 }

@@ -76,3 +76,47 @@ TEST_F(PeloxProgram, AHomeThatCannotBeUsedEndsItBeforeAnythingIsWritten) {
     EXPECT_FALSE(test::exists(tree / "data"));
     EXPECT_FALSE(test::exists(tree / "missing"));
 }
+
+// The check's answer goes to standard output, so it can be kept in a file; what could not be read
+// goes to standard error.
+TEST_F(PeloxProgram, ChecksModelsOnStandardOutputWithTheExitCodesItGives) {
+    const std::string good = tree.write(
+        "good.mdl", test::crlf({"-extentions", "1", "rom", "-emulator command", "emu", "1"}));
+    const std::string bad = tree.write(
+        "bad.mdl", test::crlf({"-extentions", "1", ".rom", "-emulator command", "emu", "1"}));
+    const std::string out = tree / "out";
+    // standard output alone, into a file, as a user keeps it
+    const auto check = [&](std::vector<std::string> files) {
+        files.insert(files.begin(), {"-c", "\"$0\" --check \"$@\" >\"$OUT\"", PELOX_PATH});
+        return test::runProgram("/bin/sh", files, here, {{"OUT", out}, {"DISPLAY", ""}});
+    };
+    const struct {
+        std::vector<std::string> files;
+        int status;
+        std::string kept;
+        std::string said;
+    } runs[] = {
+        {{good}, 0, "1 model checked: no faults\n", ""},
+        {{good, bad},
+         1,
+         bad + ":3: the extension \".rom\" has a dot, so it lists no file; write rom, without the "
+               "dot\n2 models checked: 1 fault in 1 file\n",
+         ""},
+        {{"/dev/null"},
+         3,
+         "0 models checked: no faults; 1 file not read\n",
+         "pelox: cannot read /dev/null: it is not a regular file\n"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.files.back());
+        const test::ProgramRun checked = check(run.files);
+        EXPECT_EQ(checked.status, run.status);
+        EXPECT_EQ(test::readFile(out), run.kept);
+        EXPECT_EQ(checked.output, run.said);
+    }
+    const test::ProgramRun noFile = run({"--check"});
+    EXPECT_EQ(noFile.status, 2);
+    EXPECT_TRUE(noFile.output.starts_with("pelox: option '--check' requires at least one file\n"))
+        << noFile.output;
+    EXPECT_TRUE(test::namesIn(here).empty());
+}

@@ -101,7 +101,7 @@ int main(int argc, char* argv[]) {
         std::cout << start::versionText();
         return 0;
     case start::CommandLine::Mode::Check:
-        return textfiles::checkModelFiles(line.files, std::cerr);
+        return static_cast<int>(textfiles::checkModelFiles(line.files, std::cout, std::cerr));
     case start::CommandLine::Mode::Window:
         break;
     }

@@ -119,7 +119,8 @@ std::string helpText() {
            "\n"
            "      --home DIR       start in the folder DIR (its folder mine, or the folder its\n"
            "                         pelox.ini names, is the home folder as always)\n"
-           "      --check FILE...  check model files and say each fault as FILE:LINE: ...\n"
+           "      --check FILE...  check model files: each fault as FILE:LINE: ... on standard\n"
+           "                         output, then how many models and faults there were\n"
            "      --help           show this help and exit\n"
            "      --version        show the version and exit\n"
            "\n"
@@ -130,7 +131,8 @@ std::string helpText() {
            "emulators on first use.\n"
            "\n"
            "Exit status: 0 when all went well, 2 for a command line Pelox does not take, 1 for\n"
-           "any other failure.\n";
+           "any other failure. With --check: 0 when no model has a fault, 1 when one has, 3\n"
+           "when a file cannot be read or is not a regular file, 2 for a command line mistake.\n";
 }
 
 std::string versionText() {

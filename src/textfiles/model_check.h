@@ -1,15 +1,27 @@
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace pelox::textfiles {
 
-// Reads each model file as the window does and says each fault on err as
-// "FILE:LINE: what is wrong; what to write instead", nothing for a clean file. Returns 0 when
-// every file is clean, 1 when any has a fault, 2 when one cannot be read (the others are still
-// checked).
-int checkModelFiles(const std::vector<std::string>& files, std::ostream& err);
+// What pelox --check exits with.
+enum class CheckStatus {
+    Clean = 0,      // no faults (warnings allowed)
+    Faults = 1,     // a fault in one file or more
+    Unreadable = 3, // a file could not be read or is no regular file: it was not checked
+};
+
+// Larger than any model file written by hand; a file past it is not read.
+inline constexpr std::size_t MaxCheckedModelSize = std::size_t{1} << 20;
+
+// Reads each model file as the window does and says on out each fault as
+// "FILE:LINE: what is wrong; what to write instead" and each warning as
+// "FILE:LINE: warning: ...", then one closing line ("3 models checked: 2 faults in 1 file").
+// A file that cannot be read is said on err, and the others are still checked.
+CheckStatus checkModelFiles(const std::vector<std::string>& files, std::ostream& out,
+                            std::ostream& err);
 
 } // namespace pelox::textfiles

@@ -59,6 +59,27 @@ bool isKeyword(std::string_view field) {
     return std::find(Keywords.begin(), Keywords.end(), lower) != Keywords.end();
 }
 
+bool isPackageLine(std::string_view field) {
+    constexpr std::string_view words = PackageLabel.substr(0, PackageLabel.size() - 1);
+    const std::string lower = platform::toLower(field);
+    if (!std::string_view(lower).starts_with(platform::toLower(words)))
+        return false;
+    return trimmed(std::string_view(lower).substr(words.size())).starts_with(':');
+}
+
+std::optional<std::string> packageNamed(std::string_view field) {
+    if (!isPackageLine(field))
+        return std::nullopt;
+    const std::string_view name = trimmed(field.substr(field.find(':') + 1));
+    const auto allowed = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    };
+    if (name.size() < 2 || !std::all_of(name.begin(), name.end(), allowed) ||
+        !isAlphanumeric(name.front()))
+        return std::nullopt;
+    return std::string(name);
+}
+
 std::string shown(std::string_view text) {
     const std::size_t lineEnd = text.find_first_of("\r\n");
     const bool cut = lineEnd != std::string_view::npos || text.size() > ShownLength;

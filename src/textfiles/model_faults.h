@@ -24,6 +24,20 @@ inline constexpr std::array<std::string_view, 3> Keywords{ExtensionsKeyword, Com
 // One of the three keywords, compared in lower case as the reader does.
 bool isKeyword(std::string_view field);
 
+// The line before the first section that names the Debian package holding the emulator's
+// program, "Debian package: mgba-sdl", for the launcher to name when it finds no program.
+inline constexpr std::string_view PackageLabel = "Debian package:";
+// A comment meant as that line: it begins with the label in any case, blanks allowed before the
+// colon.
+bool isPackageLine(std::string_view field);
+// The package the line names: one Debian package name (lower case letters, digits, + - and .,
+// two characters at least, the first a letter or digit), blanks around it allowed; nothing when
+// the rest of the line is anything else.
+std::optional<std::string> packageNamed(std::string_view field);
+
+// The UTF-8 byte-order mark, which some editors put at the start of a text file.
+inline constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 // A text quoted for a message: cut at its first line end and after 40 bytes.
 std::string shown(std::string_view text);
 

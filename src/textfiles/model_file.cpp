@@ -62,6 +62,8 @@ public:
     // The model is filled as the reading goes; the faults are found on the way, from the same
     // fields, and never change what is read.
     ModelReadResult read() {
+        if (reader_.rest().starts_with(faults::ByteOrderMark))
+            byteOrderMark();
         try {
             do {
                 const std::string field = text();
@@ -287,9 +289,56 @@ private:
             after_ = After{section, count, countLine, place().line};
     }
 
+    void byteOrderMark() {
+        const std::string_view rest = reader_.rest().substr(faults::ByteOrderMark.size());
+        const std::string_view first = rest.substr(0, rest.find_first_of("\r\n"));
+        fault(1,
+              faults::isKeyword(first)
+                  ? "the file starts with a byte-order mark, so the keyword " + shown(first) +
+                        " on line 1 is not read and its section is lost"
+                  : std::string("the file starts with a byte-order mark"),
+              "save it without one (as UTF-8 without BOM, or as plain text)");
+    }
+
+    void warning(int line, std::string wrong, std::string instead) {
+        result_.warnings.push_back({line, std::move(wrong), std::move(instead)});
+    }
+
+    // The line naming the Debian package, kept only where it is whole and before any section.
+    void packageLine(const std::string& field) {
+        const FieldPlace& at = place();
+        const std::string is = "the Debian package line";
+        const std::string ignored = ", so it is ignored";
+        const auto first = std::find_if(sectionLines_.begin(), sectionLines_.end(),
+                                        [](int line) { return line != 0; });
+        const std::optional<std::string> named = faults::packageNamed(field);
+        if (first != sectionLines_.end())
+            warning(at.line, is + " comes after the section on line " + number(*first) + ignored,
+                    "move it above the first section");
+        else if (at.beforeComma)
+            warning(at.line, is + " holds a comma" + ignored,
+                    "write " + std::string(faults::PackageLabel) + " and one package name");
+        else if (!named)
+            warning(at.line, shown(field) + " names no Debian package" + ignored,
+                    "write " + std::string(faults::PackageLabel) +
+                        " and one package name in lower case, such as mgba-sdl");
+        else if (packageLine_ != 0)
+            warning(at.line, "a second Debian package line" + ignored,
+                    "keep the one on line " + number(packageLine_));
+        else {
+            result_.debianPackage = named;
+            packageLine_ = at.line;
+        }
+    }
+
     // A field between sections: a comment, unless it was meant as more.
     void comment(const std::string& field) {
         const FieldPlace& at = place();
+        if (faults::isPackageLine(field)) {
+            packageLine(field);
+            after_.reset();
+            return;
+        }
         if (at.openQuote)
             openQuote();
         if (const std::optional<std::string_view> keyword = faults::meantKeyword(field)) {
@@ -364,6 +413,8 @@ private:
                   "write " + std::string(CommandKeyword) + ", the program and its mode after " +
                       std::string(ExtensionsKeyword) + " and its extensions");
         std::stable_sort(result_.faults.begin(), result_.faults.end(),
+                         [](const ModelFault& a, const ModelFault& b) { return a.line < b.line; });
+        std::stable_sort(result_.warnings.begin(), result_.warnings.end(),
                          [](const ModelFault& a, const ModelFault& b) { return a.line < b.line; });
     }
 
@@ -662,6 +713,7 @@ private:
     bool lostToEnd_ = false;        // a quote ran to the end of the file
     bool endedInSection_ = false;
     int commaLine_ = 0; // the last line whose comma was said
+    int packageLine_ = 0;
     std::string expecting_;
     std::optional<After> after_;
     std::vector<std::pair<Section, ModelFault>> misspelt_; // and the sections meant
@@ -670,13 +722,35 @@ private:
 
 } // namespace
 
-std::vector<std::string> ModelReadResult::faultLines() const {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& file, const std::vector<ModelFault>& faults,
+                                 const std::string& kind) {
     std::vector<std::string> lines;
     lines.reserve(faults.size());
     for (const ModelFault& fault : faults)
-        lines.push_back(file + ":" + std::to_string(fault.line) + ": " + fault.wrong + "; " +
+        lines.push_back(file + ":" + std::to_string(fault.line) + ": " + kind + fault.wrong + "; " +
                         fault.instead);
     return lines;
+}
+
+} // namespace
+
+std::vector<std::string> ModelReadResult::faultLines() const {
+    return linesOf(file, faults, "");
+}
+
+std::vector<std::string> ModelReadResult::warningLines() const {
+    return linesOf(file, warnings, "warning: ");
+}
+
+bool readsAsModel(std::string head) {
+    FieldReader reader;
+    reader.openText(std::move(head));
+    while (!reader.atEnd())
+        if (faults::isKeyword(reader.readText()))
+            return true;
+    return false;
 }
 
 ModelReadResult readModelText(std::string content, const std::string& name, EmulatorModel& model) {

@@ -34,9 +34,16 @@ struct ModelReadResult {
     // Every fault found, in line order: limits the file breaks (what did not fit was dropped),
     // reads that failed, and mistakes the reading itself passes over.
     std::vector<ModelFault> faults;
+    // The Debian package its line before the first section names, when it names one.
+    std::optional<std::string> debianPackage;
+    // Mistakes that cost nothing but what a line was meant to say (a package line that names no
+    // package is a comment): the model works as it stands.
+    std::vector<ModelFault> warnings;
 
     // The faults as compilers say theirs: "FILE:LINE: what is wrong; what to write instead".
     std::vector<std::string> faultLines() const;
+    // "FILE:LINE: warning: what is wrong; what to write instead"
+    std::vector<std::string> warningLines() const;
 };
 
 // Reads a model definition file into model. Fields beyond the limits are read and dropped; counts
@@ -45,5 +52,9 @@ ModelReadResult readModelFile(const std::string& path, EmulatorModel& model);
 
 // The same for a model held in memory; name is the file named in the fault lines.
 ModelReadResult readModelText(std::string content, const std::string& name, EmulatorModel& model);
+
+// Whether head, the start of a file, reads as a model file: one of its fields is a section's
+// keyword. A file of another kind that shares the extension (a 3D model) has none.
+bool readsAsModel(std::string head);
 
 } // namespace pelox::textfiles
