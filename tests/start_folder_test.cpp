@@ -7,6 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using namespace pelox;
 using start::StartFolder;
@@ -14,8 +17,15 @@ using start::StartFolder;
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 constexpr const char* Self = "<the folder itself>";
+
+// A model file as small as one can be, and the head of a Quake model: a binary file that the
+// same extension names.
+const std::string Model = test::crlf({"A model", "-command line options", "0"});
+const std::string Car =
+    "IDPO\x06\0\0\0\0\0\x80?\0\0\x80?-extentions"s + std::string(200, '\0') + "\x01\x02\r\n\xff";
 
 std::string homeFileNaming(const std::string& folder) {
     return test::crlf({"***** Pelox Configuration *****", "homedir= " + folder, "0"});
@@ -28,7 +38,7 @@ TEST(PeloxHome, HoldsAModelFileAFolderMineOrAHomeFileNamingAnotherFolder) {
     const std::string other = tree.makeFolder("other");
     struct Case {
         const char* what;
-        std::vector<std::string> files;
+        std::vector<std::pair<std::string, std::string>> files; // name, content
         std::vector<std::string> folders;
         std::optional<std::string> homedir; // the home line of pelox.ini, when there is one
         bool home;
@@ -36,30 +46,49 @@ TEST(PeloxHome, HoldsAModelFileAFolderMineOrAHomeFileNamingAnotherFolder) {
     };
     const Case cases[] = {
         {"an empty folder", {}, {}, {}, false},
-        {"a model file", {"Stella.mdl"}, {}, {}, true},
-        {"a model file in capitals", {"STELLA.MDL"}, {}, {}, true},
-        {"names that only look like a model's", {"x.mdlx", "mdl", "x.mdl.txt"}, {}, {}, false},
-        {"a hidden model file", {".x.mdl"}, {}, {}, false},
+        {"a model file", {{"Stella.mdl", Model}}, {}, {}, true},
+        {"a model file in capitals", {{"STELLA.MDL", Model}}, {}, {}, true},
+        {"a model whose keyword ends the head",
+         {{"x.mdl", std::string(64 * 1024 - 12, ';') + "\n-extentions"}},
+         {},
+         {},
+         true},
+        {"a 3D model", {{"car.mdl", Car}}, {}, {}, false},
+        {"an empty model file", {{"x.mdl", ""}}, {}, {}, false},
+        {"a text file named like a model", {{"notes.mdl", "a list of models\n"}}, {}, {}, false},
+        {"a keyword past the head alone",
+         {{"x.mdl", std::string(64 * 1024, ';') + "\n-extentions\n1\nrom\n"}},
+         {},
+         {},
+         false},
+        {"a 3D model beside a model file", {{"car.mdl", Car}, {"Stella.mdl", Model}}, {}, {}, true},
+        {"names that only look like a model's",
+         {{"x.mdlx", Model}, {"mdl", Model}, {"x.mdl.txt", Model}},
+         {},
+         {},
+         false},
+        {"a hidden model file", {{".x.mdl", Model}}, {}, {}, false},
         {"a folder named like a model file", {}, {"x.mdl"}, {}, false},
         {"a folder mine", {}, {"mine"}, {}, true},
         {"a folder MINE", {}, {"MINE"}, {}, true},
-        {"a file mine", {"mine"}, {}, {}, false},
+        {"a file mine", {{"mine", ""}}, {}, {}, false},
         {"a pelox.ini naming another folder", {}, {}, other, true},
         {"a PELOX.INI naming another folder", {}, {}, other, true, "PELOX.INI"},
         {"a pelox.ini naming a folder inside by a relative name", {}, {"sub"}, "sub", true},
-        {"a stray pelox.ini naming its own folder", {"notes.txt"}, {}, Self, false},
+        {"a stray pelox.ini naming its own folder", {{"notes.txt", ""}}, {}, Self, false},
         {"a stray PELOX.INI naming its own folder", {}, {}, Self, false, "PELOX.INI"},
         {"a pelox.ini naming its own folder as .", {}, {}, ".", false},
         {"a pelox.ini naming a folder that is gone", {}, {}, tree / "gone", false},
         {"a pelox.ini naming a file", {}, {}, tree.write("a file", ""), false},
-        {"a stray pelox.ini beside a model file", {"Stella.mdl"}, {}, Self, true},
+        {"a stray pelox.ini beside a model file", {{"Stella.mdl", Model}}, {}, Self, true},
+        {"a stray pelox.ini beside a 3D model", {{"car.mdl", Car}}, {}, Self, false},
     };
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string folder = tree.makeFolder("case " + std::to_string(++number));
-        for (const std::string& file : c.files)
-            tree.write("case " + std::to_string(number) + "/" + file, "");
+        for (const auto& [name, content] : c.files)
+            tree.write("case " + std::to_string(number) + "/" + name, content);
         for (const std::string& subfolder : c.folders)
             fs::create_directory(folder + "/" + subfolder);
         if (c.homedir)
@@ -70,10 +99,23 @@ TEST(PeloxHome, HoldsAModelFileAFolderMineOrAHomeFileNamingAnotherFolder) {
 }
 
 #ifndef _WIN32
+// Looked at without waiting: a FIFO named like a model has no writer to wait for.
+TEST(PeloxHome, AModelNamedFileThatIsNoRegularFileIsNone) {
+    test::TempFolder tree;
+    const std::string folder = tree.makeFolder("odd");
+    ASSERT_EQ(mkfifo((folder + "/pipe.mdl").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder + "/zero.mdl");
+    EXPECT_FALSE(start::isPeloxHome(folder));
+    const std::string locked = tree.write("odd/locked.mdl", Model);
+    const test::WithoutOverride asAnyUser;
+    fs::permissions(locked, fs::perms::none);
+    EXPECT_FALSE(start::isPeloxHome(folder));
+}
+
 TEST(PeloxHome, AFolderThatCannotBeReadIsNone) {
     test::TempFolder tree;
     const std::string folder = tree.makeFolder("locked");
-    tree.write("locked/Stella.mdl", "");
+    tree.write("locked/Stella.mdl", Model);
     const test::WithoutOverride asAnyUser;
     fs::permissions(folder, fs::perms::none);
     EXPECT_FALSE(start::isPeloxHome(folder));
@@ -107,7 +149,12 @@ TEST(StartFolder, AnInstalledPeloxLeavesAnOrdinaryFolderForTheUsersOwnHome) {
     tree.write("ordinary/notes.txt", "mine");
     const std::string stray = tree.write("ordinary/pelox.ini", homeFileNaming(ordinary));
     const std::string games = tree.makeFolder("games");
-    tree.write("games/Stella.mdl", "");
+    tree.write("games/Stella.mdl", Model);
+    const std::string withCar = tree.makeFolder("with car");
+    tree.write("with car/car.mdl", Car);
+    const std::string selfNaming = tree.makeFolder("self-naming");
+    tree.write("self-naming/pelox.ini", homeFileNaming(selfNaming));
+    const std::string empty = tree.makeFolder("empty");
     const std::string withMine = tree.makeFolder("with mine");
     tree.makeFolder("with mine/mine");
     const std::string named = tree.makeFolder("named");
@@ -127,6 +174,19 @@ TEST(StartFolder, AnInstalledPeloxLeavesAnOrdinaryFolderForTheUsersOwnHome) {
         {"installed, in an ordinary folder", {}, ordinary, true, Kind::UsersOwn, usersOwn},
         {"installed, in a Pelox home", {}, games, true, Kind::Current, games},
         {"installed, in a folder holding mine", {}, withMine, true, Kind::Current, withMine},
+        {"installed, in a folder holding a 3D car.mdl",
+         {},
+         withCar,
+         true,
+         Kind::UsersOwn,
+         usersOwn},
+        {"installed, in a folder whose pelox.ini names itself",
+         {},
+         selfNaming,
+         true,
+         Kind::UsersOwn,
+         usersOwn},
+        {"installed, in an empty folder", {}, empty, true, Kind::UsersOwn, usersOwn},
         {"installed, --home naming an ordinary folder", ordinary, games, true, Kind::Named,
          ordinary},
         {"a build-tree run in an ordinary folder", {}, ordinary, false, Kind::Current, ordinary},
@@ -144,6 +204,8 @@ TEST(StartFolder, AnInstalledPeloxLeavesAnOrdinaryFolderForTheUsersOwnHome) {
     // looking wrote nothing
     EXPECT_EQ(test::namesIn(ordinary), (std::vector<std::string>{"notes.txt", "pelox.ini"}));
     EXPECT_EQ(test::readFile(stray), homeFileNaming(ordinary));
+    EXPECT_EQ(test::namesIn(withCar), std::vector<std::string>{"car.mdl"});
+    EXPECT_EQ(test::readFile(withCar + "/car.mdl"), Car);
     EXPECT_FALSE(test::exists(tree / "data"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/internal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,7 +11,10 @@
 
 namespace pelox::platform {
 
-std::string readSmallFile(const std::string& path, std::size_t limit) {
+namespace {
+
+// At most limit bytes; past them a whole read is refused, a head is cut.
+std::string readRegularFile(const std::string& path, std::size_t limit, bool whole) {
     // O_NONBLOCK so that opening a FIFO with no writer returns at once; fstat then refuses it
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
@@ -23,11 +27,13 @@ std::string readSmallFile(const std::string& path, std::size_t limit) {
     if (fstat(fd, &info) != 0)
         cannotRead(path, std::strerror(errno));
     checkSmallFile(path, S_ISDIR(info.st_mode), S_ISREG(info.st_mode),
-                   static_cast<unsigned long long>(info.st_size), limit);
+                   whole ? static_cast<unsigned long long>(info.st_size) : 0, limit);
     std::string content;
     char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    while (whole || content.size() < limit) {
+        const std::size_t wanted =
+            whole ? sizeof buffer : std::min(sizeof buffer, limit - content.size());
+        const ssize_t got = ::read(fd, buffer, wanted);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -35,9 +41,20 @@ std::string readSmallFile(const std::string& path, std::size_t limit) {
         if (got == 0)
             break;
         content.append(buffer, static_cast<std::size_t>(got));
-        checkSize(path, content.size(), limit); // grew while being read
+        if (whole)
+            checkSize(path, content.size(), limit); // grew while being read
     }
     return content;
+}
+
+} // namespace
+
+std::string readSmallFile(const std::string& path, std::size_t limit) {
+    return readRegularFile(path, limit, true);
+}
+
+std::string readFileHead(const std::string& path, std::size_t limit) {
+    return readRegularFile(path, limit, false);
 }
 
 } // namespace pelox::platform

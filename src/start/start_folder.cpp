@@ -4,6 +4,7 @@
 #include "platform/names.h"
 #include "platform/platform_error.h"
 #include "platform/process.h"
+#include "platform/small_file.h"
 #include "start/start_error.h"
 #include "textfiles/home_file.h"
 #include "textfiles/model_file.h"
@@ -35,6 +36,19 @@ bool namesAnotherHome(const std::string& folder, const std::string& homeFile) {
            platform::canonicalFolder(named) != platform::canonicalFolder(folder);
 }
 
+// Far more than the comments any model opens with: a file whose head holds no keyword is of
+// another kind.
+constexpr std::size_t ModelHeadSize = 64 * 1024;
+
+// A file named like a model that reads as one; a binary 3D model shares the extension.
+bool isModelFile(const std::string& path) {
+    try {
+        return textfiles::readsAsModel(platform::readFileHead(path, ModelHeadSize));
+    } catch (const platform::PlatformError&) {
+        return false; // nothing Pelox could read as a model: not one of its files
+    }
+}
+
 } // namespace
 
 std::optional<Installation> installationOf(const std::string& programFolder) {
@@ -49,8 +63,9 @@ bool isPeloxHome(const std::string& folder) {
     try {
         const platform::FolderListing listing = platform::listFolder(
             folder, platform::Pattern(std::string("*") + textfiles::ModelExtension));
-        if (!listing.files.empty())
-            return true;
+        for (const std::string& file : listing.files)
+            if (isModelFile(platform::joinPath(folder, file)))
+                return true;
         for (const std::string& subfolder : listing.subfolders)
             if (platform::equalsNoCase(subfolder, textfiles::MineFolderName))
                 return true;

@@ -23,8 +23,9 @@ struct Installation {
 // as cmake --install and the package lay it out.
 std::optional<Installation> installationOf(const std::string& programFolder);
 
-// A folder holding a model file, a folder mine or a pelox.ini that names another folder as
-// home, names matched without regard to case. A folder that cannot be read is none.
+// A folder holding a model file (one whose head reads as a model, not a name alone), a folder
+// mine or a pelox.ini that names another folder as home, names matched without regard to case.
+// A folder that cannot be read is none.
 bool isPeloxHome(const std::string& folder);
 
 // What the user's own home is made of, as the environment gives it.
