@@ -40,48 +40,49 @@ struct Example {
     int choices;                         // how many choices it has
     const char* firstChoice;             // the command text of its first choice
     std::vector<int> placeholderOptions; // the options whose switch names the ROM itself
+    const char* package;                 // the Debian package its line names
 };
 
 // clang-format off
 const Example Examples[] = {
     {"DOSBox.mdl", "*.EXE;*.COM;*.BAT", "DOSBOX", 1,
-     7, "Exit when done", 4, 8, "-scaler normal2x", {2}},
+     7, "Exit when done", 4, 8, "-scaler normal2x", {2}, "dosbox"},
     {"MAME.mdl", "*.ZIP;*.7Z", "MAME", 2,
-     9, "Cheats", 2, 2, "-nowindow", {}},
+     9, "Cheats", 2, 2, "-nowindow", {}, "mame"},
     {"Mednafen.mdl", "*.NES;*.GB;*.GBC;*.GBA;*.LNX;*.SMS;*.GG;*.MD;*.SMD;*.PCE;*.SGX;*.NGP;*.NGC;"
                      "*.VB;*.WS;*.WSC;*.SFC;*.SMC;*.CUE;*.ZIP", "MEDNAFEN", 0,
-     7, "System", 7, 14, "-force_module nes", {}},
+     7, "System", 7, 14, "-force_module nes", {}, "mednafen"},
     {"FCEUX.mdl", "*.NES;*.FDS;*.UNF;*.NSF;*.ZIP", "FCEUX", 0,
-     8, "PPU core", 4, 4, "--xscale 1 --yscale 1", {}},
+     8, "PPU core", 4, 4, "--xscale 1 --yscale 1", {}, "fceux"},
     {"mGBA.mdl", "*.GBA;*.AGB;*.MB;*.ELF;*.GB;*.GBC;*.SGB;*.ZIP;*.7Z", "MGBA", 0,
-     8, "Frame skip", 2, 5, "-1", {}},
+     8, "Frame skip", 2, 5, "-1", {}, "mgba-sdl"},
     {"Stella.mdl", "*.A26;*.BIN;*.ROM;*.ZIP", "STELLA", 0,
-     8, "Vertical sync", 5, 5, "-tv.filter 0", {}},
+     8, "Vertical sync", 5, 5, "-tv.filter 0", {}, "stella"},
     {"Nestopia.mdl", "*.NES;*.FDS;*.UNF;*.NSF;*.ZIP;*.7Z", "NESTOPIA", 0,
-     7, "Sprite limit", 3, 6, "-l 0", {}},
+     7, "Sprite limit", 3, 6, "-l 0", {}, "nestopia"},
     {"Hatari.mdl", "*.ST;*.MSA;*.DIM;*.STX;*.ZIP;*.GZ;*.PRG;*.TOS;*.TTP", "HATARI", 0,
-     13, "Quit without asking", 3, 6, "--machine st", {}},
+     13, "Quit without asking", 3, 6, "--machine st", {}, "hatari"},
     {"FS-UAE.mdl", "*.ADF;*.DMS", "FS-UAE", 0,
-     12, "Keyboard joystick", 1, 7, "--amiga_model=A500", {}},
+     12, "Keyboard joystick", 1, 7, "--amiga_model=A500", {}, "fs-uae"},
     {"DeSmuME.mdl", "*.NDS", "DESMUME", 0,
-     9, "No joystick", 4, 6, "--fwlang=1", {}},
+     9, "No joystick", 4, 6, "--fwlang=1", {}, "desmume"},
     {"Mupen64Plus.mdl", "*.Z64;*.N64;*.V64", "MUPEN64PLUS", 0,
-     7, "No speed limit", 2, 5, "--resolution 640x480", {}},
+     7, "No speed limit", 2, 5, "--resolution 640x480", {}, "mupen64plus-ui-console"},
     {"Dolphin.mdl", "*.ISO;*.GCM;*.GCZ;*.RVZ;*.WIA;*.TGC;*.WAD;*.DOL;*.ELF", "DOLPHIN-EMU", 0,
-     10, "Confirm on stop", 4, 4, "-C GFX.Settings.InternalResolution=1", {}},
+     10, "Confirm on stop", 4, 4, "-C GFX.Settings.InternalResolution=1", {}, "dolphin-emu"},
     {"openMSX.mdl", "*.ROM;*.MX1;*.MX2;*.RI;*.DSK;*.DI1;*.DI2;*.DMK;*.XSA;*.CAS;*.WAV;*.ZIP;*.GZ",
-     "OPENMSX", 0, 6, "Speed", 1, 9, "-machine C-BIOS_MSX2+", {}},
+     "OPENMSX", 0, 6, "Speed", 1, 9, "-machine C-BIOS_MSX2+", {}, "openmsx"},
     {"Gngb.mdl", "*.GB;*.GBC;*.SGB;*.ZIP;*.GZ", "GNGB", 0,
-     9, "Show the frame rate", 4, 5, "--filter=0", {}},
+     9, "Show the frame rate", 4, 5, "--filter=0", {}, "gngb"},
     {"Fuse.mdl", "*.Z80;*.SNA;*.SZX;*.TAP;*.TZX;*.PZX;*.RZX;*.DSK;*.TRD;*.SCL;*.ZIP", "FUSE", 0,
-     8, "Keyboard", 3, 12, "--machine 48", {}},
+     8, "Keyboard", 3, 12, "--machine 48", {}, "fuse-emulator-sdl"},
     {"QEMU.mdl", "*.IMG;*.IMA;*.FLP;*.VFD;*.HDD;*.VHD;*.ISO", "QEMU-SYSTEM-I386", 0,
-     11, "Clock in local time", 1, 3, "-fda %ROM% -boot a", {1}},
+     11, "Clock in local time", 1, 3, "-fda %ROM% -boot a", {1}, "qemu-system-x86"},
     {"RetroArch.mdl", "*.NES;*.FDS;*.UNF;*.SFC;*.SMC;*.GB;*.GBC;*.GBA;*.NDS;*.PCE;*.PBP;*.VB;*.WS;"
                       "*.WSC;*.CUE;*.CCD;*.CHD;*.M3U;*.ZIP", "RETROARCH", 0,
-     5, "Verbose log", 1, 11, "-L nestopia", {}},
+     5, "Verbose log", 1, 11, "-L nestopia", {}, "retroarch"},
     {"ScummVM.mdl", "*.niljun", "SCUMMVM", 3,
-     11, "Music", 3, 10, "--scaler=normal", {1}},
+     11, "Music", 3, 10, "--scaler=normal", {1}, "scummvm"},
 };
 // clang-format on
 
@@ -137,6 +138,8 @@ TEST_P(ExampleModel, ReadsInFullWithItsPatternCommandAndOptions) {
 
     EXPECT_TRUE(result.readInFull);
     EXPECT_TRUE(result.faults.empty()) << testing::PrintToString(result.faultLines());
+    EXPECT_TRUE(result.warnings.empty()) << testing::PrintToString(result.warningLines());
+    EXPECT_EQ(result.debianPackage, example.package);
     EXPECT_EQ(result.romPattern, example.pattern);
     EXPECT_EQ(model->EmuCommand, example.command);
     EXPECT_EQ(model->CommandMode, Number(example.mode));
@@ -169,6 +172,17 @@ TEST_P(ExampleModel, EveryCommandTextIsCompleteAndOnlyTheChosenOnesNameTheRom) {
             naming.push_back(i);
     }
     EXPECT_EQ(naming, example.placeholderOptions);
+}
+
+// The package the launcher names when the program is missing is the one the README's table says.
+TEST_P(ExampleModel, NamesThePackageTheReadmeNames) {
+    const Example& example = GetParam();
+    std::istringstream readme(readFile((ExamplesFolder / "README.md").string()));
+    std::string row;
+    for (std::string line; std::getline(readme, line);)
+        if (line.starts_with("| `" + std::string(example.file) + "` |"))
+            row = line;
+    EXPECT_NE(row.find("(`" + std::string(example.package) + "`"), std::string::npos) << row;
 }
 
 // The launch takes a ROM's extension from the last three characters of its name: an extension

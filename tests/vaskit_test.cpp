@@ -866,6 +866,60 @@ TEST_F(VaskitTest, FindsTheEmulatorOnThePathWhenItsFolderHasNone) {
     EXPECT_EQ(record.workingFolder, emu);
 }
 
+// The package to install is named from the home's models of the command, where they agree.
+TEST_F(VaskitTest, AProgramNotFoundNamesThePackageTheModelsName) {
+    std::remove((emu + "/runemu").c_str());
+    root.write("roms/game.rom", "");
+    useModel({"ROM"}, 0);
+    chooseFile("game.rom");
+    ASSERT_EQ(launch().outcome, Outcome::Started);
+    const auto modelText = [](const std::string& command, const std::string& package) {
+        const std::string named = package.empty() ? "" : "Debian package: " + package + "\r\n";
+        return "A model\r\n" + named +
+               crlf({"-extentions", "1", "rom", "-emulator command", command, "0"});
+    };
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> models; // file name, content
+        const char* advice;                                      // nothing: none
+    } cases[] = {
+        {"a model naming its package",
+         {{"Run.mdl", modelText("runemu", "runemu-sdl")}},
+         "; install the Debian package runemu-sdl"},
+        {"two models that agree, and one that names none",
+         {{"A.mdl", modelText("RunEmu", "runemu-sdl")},
+          {"B.mdl", modelText("runemu", "runemu-sdl")},
+          {"C.mdl", modelText("runemu", "")}},
+         "; install the Debian package runemu-sdl"},
+        {"two models that disagree",
+         {{"A.mdl", modelText("runemu", "runemu-sdl")},
+          {"B.mdl", modelText("runemu", "runemu-qt")}},
+         nullptr},
+        {"a model of another command", {{"Other.mdl", modelText("other", "other-emu")}}, nullptr},
+        {"a model naming none", {{"Run.mdl", modelText("runemu", "")}}, nullptr},
+        {"a malformed line", {{"Run.mdl", modelText("runemu", "RunEmu SDL")}}, nullptr},
+        {"no model", {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& old : test::namesIn(home))
+            if (old.ends_with(".mdl"))
+                std::remove((home + "/" + old).c_str());
+        for (const auto& [name, content] : c.models)
+            root.write("home/" + name, content);
+        const ProgramRun run = runVaskit();
+        EXPECT_NE(run.status, 0);
+        const std::string notFound =
+            "no emulator program runemu in the emulator folder " + emu + " nor on PATH";
+        EXPECT_NE(run.output.find(notFound), std::string::npos) << run.output;
+        if (c.advice)
+            EXPECT_NE(run.output.find(std::string(c.advice) + "\n"), std::string::npos)
+                << run.output;
+        else
+            EXPECT_EQ(run.output.find("install"), std::string::npos) << run.output;
+    }
+}
+
 TEST_F(VaskitTest, GoRunsTheLauncherInstalledBesideTheProgram) {
     std::remove((home + "/vaskit").c_str()); // the one beside this test program takes over
     root.write("roms/Great Adventure.rom", "");

@@ -5,6 +5,8 @@
 #include "platform/names.h"
 #include "platform/platform_error.h"
 #include "platform/process.h"
+#include "platform/texts.h"
+#include "vaskit/emulator_package.h"
 #include "vaskit/failure.h"
 
 #include <vector>
@@ -35,7 +37,8 @@ std::string lookedFor(const std::string& command, const std::vector<std::string>
 
 } // namespace
 
-std::string findEmulator(const std::string& command, const std::string& emuFolder) {
+std::string findEmulator(const std::string& command, const std::string& emuFolder,
+                         const std::string& homeFolder) {
     // a command names a program; where it lives is the emulator folder's or PATH's to say
     if (!platform::isPlainName(command))
         throw Failure("the emulator command " + command +
@@ -72,9 +75,13 @@ std::string findEmulator(const std::string& command, const std::string& emuFolde
     std::string where = " nor on PATH";
     for (const std::string& folder : packaged)
         where += " nor in " + folder;
+    std::string advice;
+    if (const std::optional<std::string> package = packageOfCommand(command, homeFolder))
+        advice = platform::installAdvice(*package);
     // named as the model writes it, which pelox.cmd keeps in capitals only
     throw Failure("no emulator program " + lookedFor(platform::toLower(command), lowered(names)) +
-                  " in the emulator folder " + emuFolder + refused + where);
+                  " in the emulator folder " + emuFolder + refused + where +
+                  (advice.empty() ? "" : "; " + advice));
 }
 
 FoundRom findRom(const CommandFile& file, const std::string& romFolder) {

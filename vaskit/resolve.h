@@ -10,8 +10,10 @@ namespace pelox::vaskit {
 using launchfile::CommandFile;
 
 // The emulator program: the command in the emulator folder without regard to case, else on
-// PATH, lower case first. Throws Failure when neither holds it.
-std::string findEmulator(const std::string& command, const std::string& emuFolder);
+// PATH, lower case first. Throws Failure when neither holds it, naming the package to install
+// where a model of homeFolder names one for the command.
+std::string findEmulator(const std::string& command, const std::string& emuFolder,
+                         const std::string& homeFolder);
 
 using launchfile::FoundRom;
 

@@ -56,7 +56,9 @@ RunPlan planRun(const CommandFile& file, const std::string& currentFolder,
     const std::string romFolder = absoluteFolder(file, file.romFolder, currentFolder);
 
     RunPlan plan;
-    plan.program = absoluteFrom(currentFolder, findEmulator(file.emuCommand, emuFolder));
+    plan.program =
+        absoluteFrom(currentFolder, findEmulator(file.emuCommand, emuFolder,
+                                                 absoluteFolder(file, "", currentFolder)));
     const FoundRom rom = findRom(file, romFolder);
     plan.arguments = splitOptionText(file.optionText);
     const std::string runName = runNameOf(rom.name);

@@ -24,4 +24,8 @@ std::string launcherFileName();
 // there are drive letters, the whole folder elsewhere (two characters name no volume there).
 std::string driveTextOf(const std::string& folder);
 
+// What the user is told to do for a program that the package names holds: "install the Debian
+// package NAME" on Linux; nothing on Windows, which has no such packages.
+std::string installAdvice(const std::string& package);
+
 } // namespace pelox::platform

@@ -46,4 +46,8 @@ std::string driveTextOf(const std::string& folder) {
     return folder;
 }
 
+std::string installAdvice(const std::string& package) {
+    return "install the Debian package " + package;
+}
+
 } // namespace pelox::platform

@@ -23,4 +23,8 @@ std::string driveTextOf(const std::string& folder) {
     return folder.substr(0, 2);
 }
 
+std::string installAdvice(const std::string& /*package*/) {
+    return {}; // no package manager to name
+}
+
 } // namespace pelox::platform
