@@ -314,6 +314,46 @@ TEST_F(AccessibilityTest, F10OpensTheMenus) {
     menu->close();
 }
 
+// The emulators of the Emulator menu are reached with the keys alone and read as checkable
+// items, the current one checked.
+TEST_F(AccessibilityTest, TheEmulatorMenuIsReachedByKeysAndReadByAScreenReader) {
+    showActive();
+    child("Text3").setFocus();
+    keyClick(child("Text3"), Qt::Key_F10);
+    QApplication::processEvents();
+    auto* file = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(file, nullptr);
+    keyClick(*file, Qt::Key_Right);
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->objectName().toStdString(), "mnuEMU");
+
+    QAccessibleInterface& reader = readerOf(*menu);
+    std::vector<std::string> read;
+    for (int i = 0; i < reader.childCount(); ++i) {
+        QAccessibleInterface* item = reader.child(i);
+        if (item->role() != QAccessible::MenuItem || item->text(QAccessible::Name).isEmpty())
+            continue;
+        const QAccessible::State state = item->state();
+        read.push_back(item->text(QAccessible::Name).toStdString() +
+                       (state.checkable ? (state.checked ? " (checked)" : " (not checked)") : ""));
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"Save Settings", "Next", "Previous", "a (checked)",
+                                              "b (not checked)"}));
+
+    auto* b = window().findChild<QAction*>(QStringLiteral("mnuEMUChoice2"));
+    ASSERT_NE(b, nullptr);
+    for (int i = 0; i < 8 && menu->activeAction() != b; ++i)
+        keyClick(*menu, Qt::Key_Down);
+    ASSERT_EQ(menu->activeAction(), b);
+    keyClick(*menu, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(nameOf("Check1_0"), "Loud");
+    EXPECT_TRUE(test::exists(home / "a.pxc"));
+}
+
 // The mark lies over the focused control, yellow inside a black edge: seen on a black list and
 // on a grey button alike.
 TEST_F(AccessibilityTest, TheFocusMarkFollowsTheFocus) {

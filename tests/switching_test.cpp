@@ -102,6 +102,55 @@ TEST_F(Switching, AtTheEndsAStepOnlySaves) {
     }
 }
 
+// A choice from the Emulator menu switches as a step does, over any distance; the chosen model
+// is found by its name in the list as the home folder holds it at the choice.
+TEST_F(Switching, ChoosingAnEmulatorSavesTheOldAndLoadsTheChosen) {
+    startWithThree(1);
+    controls().Check1[0].setValue(1);
+    home.write("c.pxc", crlf({"h", "/opt/c", home.path(), " 1 ", " 0 ", " 1 "}));
+    frontEnd().chooseEmulator(3);
+    EXPECT_EQ(readFile(home / "a.pxc"),
+              crlf({"**** a.mdl config file ****", home.path(), home.path(), " 1 "}));
+    EXPECT_EQ(readFile(home / "pelox.ini"), test::homeFileText(home.path(), " 1 "));
+    EXPECT_EQ(state().EmuIndex, textfiles::Number(3));
+    EXPECT_EQ(controls().Text1.text(), "c.mdl");
+    EXPECT_EQ(controls().Text4.text(), "/opt/c");
+    EXPECT_EQ(shownOptions(), (std::vector<std::string>{"Option 1", "Option 2", "Option 3"}));
+    EXPECT_EQ(controls().Check1[2].value(), 1);
+    frontEnd().saveSettings();
+    EXPECT_EQ(readFile(home / "pelox.ini"), test::homeFileText(home.path(), " 3 "));
+
+    // the current one: saved, nothing else
+#ifndef _WIN32 // the writes are counted from inotify
+    {
+        test::WriteCounter counter(home.path());
+        frontEnd().chooseEmulator(3);
+        EXPECT_EQ(counter.writes("pelox.ini"), 1);
+        EXPECT_EQ(counter.writes("c.pxc"), 1);
+    }
+#endif
+    EXPECT_EQ(controls().Text1.text(), "c.mdl");
+
+    // b.mdl was second when the menu showed it; 0.mdl copied in since comes before it
+    home.write("0.mdl", test::modelText({"z"}, "z", 1, test::plainOptions(1)));
+    frontEnd().chooseEmulator(2);
+    EXPECT_EQ(controls().Text1.text(), "b.mdl");
+    EXPECT_EQ(state().EmuIndex, textfiles::Number(3));
+    EXPECT_EQ(state().EmuCount, 4);
+
+    // one taken away since is said, and the current one stays
+    std::filesystem::remove(home / "c.mdl");
+    frontEnd().chooseEmulator(4);
+    EXPECT_EQ(controls().Text1.text(), "b.mdl");
+    ASSERT_EQ(host.told.size(), 1u);
+    EXPECT_EQ(host.told[0], "the model file c.mdl is no longer in the home folder");
+
+    frontEnd().chooseEmulator(0); // no such place: nothing happens
+    frontEnd().chooseEmulator(9);
+    EXPECT_EQ(controls().Text1.text(), "b.mdl");
+    EXPECT_EQ(host.told.size(), 1u);
+}
+
 TEST_F(Switching, WithoutModelsNextStaysAtZero) {
     startIn(home.path());
     frontEnd().nextEmulator();

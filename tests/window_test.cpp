@@ -688,6 +688,81 @@ TEST_F(WindowTest, ButtonsAndMenuItemsStepThroughEmulators) {
     EXPECT_TRUE(test::exists(home / "b.pxc"));
 }
 
+// The Emulator menu lists the models below Next and Previous, made as it opens.
+std::vector<std::string> choicesIn(QMenu& menu) {
+    Q_EMIT menu.aboutToShow();
+    std::vector<std::string> shown;
+    bool listed = false;
+    for (QAction* action : menu.actions()) {
+        listed = listed || action->objectName() == QStringLiteral("mnuEMUListSep");
+        if (!listed || action->isSeparator())
+            continue;
+        if (action->menu())
+            Q_EMIT action->menu()->aboutToShow();
+        shown.push_back((action->isChecked() ? "* " : "") + action->text().toStdString() +
+                        (action->menu() ? " >" : ""));
+    }
+    return shown;
+}
+
+TEST_F(WindowTest, TheEmulatorMenuChoosesAnEmulatorSavingTheOldOne) {
+    writeTwoEmulators();
+    home.write("c&d.mdl", test::modelText({"cd"}, "cd", 1, test::plainOptions(3)));
+    open();
+    QMenu& menu = child<QMenu>("mnuEMU");
+    EXPECT_EQ(choicesIn(menu), (std::vector<std::string>{"* a", "b", "c&&d"}));
+    controls().Check1[0].setValue(1);
+    controls().Text4.setText("/opt/a");
+
+    child<QAction>("mnuEMUChoice3").trigger();
+    EXPECT_EQ(controls().Text1.text(), "c&d.mdl");
+    EXPECT_EQ(child<QLineEdit>("Text1").text().toStdString(), "c&d.mdl");
+    EXPECT_EQ(child<QCheckBox>("Check1_2").text().toStdString(), "Option 3");
+    EXPECT_TRUE(child<QCheckBox>("Check1_2").isVisibleTo(&window()));
+    EXPECT_FALSE(child<QCheckBox>("Check1_3").isVisibleTo(&window()));
+    // the emulator left was saved first
+    EXPECT_TRUE(
+        readFile(home / "a.pxc")
+            .starts_with(crlf({"**** a.mdl config file ****", "/opt/a", home.path(), " 1 "})));
+    EXPECT_EQ(choicesIn(menu), (std::vector<std::string>{"a", "b", "* c&&d"}));
+
+    // the choice is the current emulator of the next start
+    child<QAction>("mnuEMUSave").trigger();
+    closeWindow();
+    open();
+    EXPECT_EQ(controls().Text1.text(), "c&d.mdl");
+    EXPECT_EQ(choicesIn(child<QMenu>("mnuEMU")), (std::vector<std::string>{"a", "b", "* c&&d"}));
+    child<QAction>("mnuEMUChoice1").trigger();
+    EXPECT_EQ(controls().Text4.text(), "/opt/a");
+    EXPECT_EQ(controls().Check1[0].value(), 1);
+}
+
+// Past twenty models the list goes into submenus of twenty, still in the order of the steps.
+TEST_F(WindowTest, ManyModelsAreListedInSubmenus) {
+    for (int i = 1; i <= 45; ++i) {
+        const std::string name = "m" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        home.write(name + ".mdl", test::modelText({"rom"}, "emu", 1, {}));
+    }
+    home.write("pelox.ini", crlf({"h", "homedir= " + home.path(), " 22 "}));
+    open();
+    QMenu& menu = child<QMenu>("mnuEMU");
+    EXPECT_EQ(choicesIn(menu), (std::vector<std::string>{"m01 \u2026 m20 >", "m21 \u2026 m40 >",
+                                                         "m41 \u2026 m45 >"}));
+    std::vector<std::string> all;
+    for (const char* name : {"mnuEMUList1", "mnuEMUList21", "mnuEMUList41"}) {
+        QMenu& part = child<QMenu>(name);
+        EXPECT_LE(part.actions().size(), 20);
+        for (QAction* action : part.actions())
+            all.push_back((action->isChecked() ? "* " : "") + action->text().toStdString());
+    }
+    ASSERT_EQ(all.size(), 45u);
+    EXPECT_EQ(all[0], "m01");
+    EXPECT_EQ(all[21], "* m22");
+    EXPECT_EQ(all[44], "m45");
+    child<QAction>("mnuEMUChoice45").trigger();
+    EXPECT_EQ(controls().Text1.text(), "m45.mdl");
+}
+
 TEST_F(WindowTest, SteppingOntoAFaultyModelShowsItsFaultsWithTheirLines) {
     home.write("a.mdl", crlf({"-extentions", "1", ".rom", "-emulator command", "emu", "1"}));
     home.write("b.mdl", crlf({"-extensions", "1", "bin", "-emulator command", "other", "1"}));

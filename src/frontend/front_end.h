@@ -35,9 +35,11 @@ public:
     void saveAndEnd();       // Exit, File > Exit
     void nextEmulator();     // ">" and Emulator > Next
     void previousEmulator(); // "<" and Emulator > Previous
-    void nextPage();         // the Next button under the options
-    void previousPage();     // the Previous button under the options
-    void launch();           // GO
+    // Emulator > one of the models, by its place in the list as it stood (ModelFile, from 1)
+    void chooseEmulator(int index);
+    void nextPage();     // the Next button under the options
+    void previousPage(); // the Previous button under the options
+    void launch();       // GO
 
     const AppState& state() const { return state_; }
 
@@ -72,6 +74,7 @@ private:
     void buildEmulatorList();
     void followHomeFolder(bool forward);
     void stepEmulator(bool forward);
+    void switchToCurrent();
 
     // loading an emulator
     void loadEmulator(bool resetFirst);

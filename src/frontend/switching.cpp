@@ -52,11 +52,39 @@ void FrontEnd::stepEmulator(bool forward) {
             state_.EmuIndex = end;
             return;
         }
-        Operation operation(*this, Steps::Mode::Report);
-        controls_.Text1.setText(state_.currentModelFile());
-        loadEmulator(true);
-        showModelFaults();
+        switchToCurrent();
     });
+}
+
+// Saves, then loads the chosen emulator as a step would. It is found again by its name in the
+// list as the home folder now holds it; choosing the current one saves and changes nothing else.
+void FrontEnd::chooseEmulator(int index) {
+    asFrontEndError([&] {
+        newUserAction();
+        if (index < 1 || index > state_.EmuCount)
+            return;
+        const std::string chosen = state_.ModelFile[static_cast<std::size_t>(index)];
+        save();
+        followHomeFolder(true);
+        for (int i = 1; i <= state_.EmuCount; ++i) {
+            if (state_.ModelFile[static_cast<std::size_t>(i)] != chosen)
+                continue;
+            if (i == state_.EmuIndex.get())
+                return;
+            state_.EmuIndex = i;
+            switchToCurrent();
+            return;
+        }
+        host_.tellUser("the model file " + chosen + " is no longer in the home folder");
+    });
+}
+
+// The emulator at EmuIndex, loaded in full.
+void FrontEnd::switchToCurrent() {
+    Operation operation(*this, Steps::Mode::Report);
+    controls_.Text1.setText(state_.currentModelFile());
+    loadEmulator(true);
+    showModelFaults();
 }
 
 // The user stepped onto this model: its faults are shown in a box, once a run, or again when

@@ -1,10 +1,29 @@
+#include "window/byte_text.h"
 #include "window/pelox_window.h"
+#include "window/report.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 
 namespace pelox::window {
+namespace {
+
+// Past this many models the list goes into submenus of as many each, so no menu outgrows the
+// screen.
+constexpr int ChoicesInOneMenu = 20;
+
+// A model as the menu names it: its file name without ".mdl", an "&" shown as itself.
+QString choiceCaption(const std::string& modelFile) {
+    const std::string stem =
+        modelFile.size() > 4 ? modelFile.substr(0, modelFile.size() - 4) : modelFile;
+    QString caption = textOfBytes(stem);
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return caption;
+}
+
+} // namespace
 
 void Pelox::buildMenus() {
     menuBar_->setObjectName(QStringLiteral("menuBar"));
@@ -32,6 +51,7 @@ void Pelox::buildMenus() {
     emulator->addSeparator()->setObjectName(QStringLiteral("mnuEMUSep"));
     item(*emulator, "mnuEMUNext", "&Next", "Ctrl+N", &frontend::FrontEnd::nextEmulator);
     item(*emulator, "mnuEMUPrev", "&Previous", "Ctrl+P", &frontend::FrontEnd::previousEmulator);
+    addEmulatorChoices(*emulator);
 
     // The captions carry no access keys, so F10 opens the menus, as on most desktops.
     auto* openMenus = new QAction(this);
@@ -40,6 +60,44 @@ void Pelox::buildMenus() {
     addAction(openMenus);
     connect(openMenus, &QAction::triggered, this,
             [this, file] { menuBar_->setActiveAction(file->menuAction()); });
+}
+
+// Every model after a separator below Next and Previous, in the order they step through, the
+// current one checked: made afresh each time the menu opens, from the list as it then stands.
+void Pelox::addEmulatorChoices(QMenu& emulator) {
+    const int fixed = static_cast<int>(emulator.actions().size());
+    connect(&emulator, &QMenu::aboutToShow, this, [this, &emulator, fixed] {
+        const QList<QAction*> actions = emulator.actions();
+        for (qsizetype i = fixed; i < actions.size(); ++i) {
+            emulator.removeAction(actions[i]);
+            if (actions[i]->menu())
+                actions[i]->menu()->deleteLater();
+            actions[i]->deleteLater();
+        }
+        const frontend::AppState& state = frontEnd_.state();
+        const int count = state.EmuCount;
+        if (count == 0)
+            return;
+        emulator.addSeparator()->setObjectName(QStringLiteral("mnuEMUListSep"));
+        QMenu* menu = &emulator;
+        for (int i = 1; i <= count; ++i) {
+            const std::string& model = state.ModelFile[static_cast<std::size_t>(i)];
+            if (count > ChoicesInOneMenu && (i - 1) % ChoicesInOneMenu == 0) {
+                const int last = std::min(count, i + ChoicesInOneMenu - 1);
+                menu = emulator.addMenu(
+                    choiceCaption(model) + QStringLiteral(" \u2026 ") +
+                    choiceCaption(state.ModelFile[static_cast<std::size_t>(last)]));
+                menu->setObjectName(QStringLiteral("mnuEMUList%1").arg(i));
+            }
+            QAction* choice = menu->addAction(choiceCaption(model));
+            choice->setObjectName(QStringLiteral("mnuEMUChoice%1").arg(i));
+            choice->setCheckable(true);
+            choice->setChecked(i == state.EmuIndex.get());
+            connect(choice, &QAction::triggered, this, [this, i] {
+                guarded("choose an emulator", [&] { frontEnd_.chooseEmulator(i); });
+            });
+        }
+    });
 }
 
 } // namespace pelox::window

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+class QMenu;
 class QMenuBar;
 class QMessageBox;
 
@@ -46,6 +47,7 @@ private:
     void buildDirectories(QWidget& frame);
     void buildOptionFrame(QWidget& frame);
     void buildMenus();
+    void addEmulatorChoices(QMenu& emulator);
     void run(std::string_view what, void (frontend::FrontEnd::*operation)());
     QMessageBox* shownMessage() const;
 
