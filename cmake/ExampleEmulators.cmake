@@ -1,0 +1,25 @@
+# What the shipped models name, for the package's description and relations and the metainfo:
+#   PELOX_EXAMPLE_EMULATORS  the emulators, by their model's name, "DeSmuME, Dolphin ... and Stella"
+#   PELOX_EXAMPLE_PACKAGES   the Debian packages of their lines "Debian package: NAME", sorted
+file(GLOB models RELATIVE ${PROJECT_SOURCE_DIR}/examples CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/examples/*.mdl)
+list(SORT models CASE INSENSITIVE)
+set(names "")
+set(PELOX_EXAMPLE_PACKAGES "")
+foreach(model ${models})
+    string(REGEX REPLACE "\\.mdl$" "" name ${model})
+    list(APPEND names ${name})
+    file(STRINGS ${PROJECT_SOURCE_DIR}/examples/${model} line REGEX "^Debian package: " LIMIT_COUNT 1)
+    if(NOT line)
+        message(FATAL_ERROR "examples/${model} names no Debian package (a line Debian package: NAME)")
+    endif()
+    string(REGEX REPLACE "^Debian package: ([^\r]*)\r?$" "\\1" package "${line}")
+    list(APPEND PELOX_EXAMPLE_PACKAGES ${package})
+endforeach()
+list(SORT PELOX_EXAMPLE_PACKAGES)
+list(REMOVE_DUPLICATES PELOX_EXAMPLE_PACKAGES)
+list(POP_BACK names last)
+list(JOIN names ", " PELOX_EXAMPLE_EMULATORS)
+set(PELOX_EXAMPLE_EMULATORS "${PELOX_EXAMPLE_EMULATORS} and ${last}")
+unset(names)
+unset(models)
