@@ -6,16 +6,22 @@
 namespace pelox::vaskit {
 namespace {
 
+// The kept bytes begin inside a line unless what came before them ended one.
 void keep(std::string& kept, bool& cut, std::string_view bytes, std::size_t limit) {
     if (bytes.size() >= limit) {
-        cut = cut || bytes.size() > limit || !kept.empty();
-        kept.assign(bytes.substr(bytes.size() - limit));
+        const std::size_t from = bytes.size() - limit;
+        if (from > 0)
+            cut = bytes[from - 1] != '\n';
+        else if (!kept.empty())
+            cut = kept.back() != '\n';
+        kept.assign(bytes.substr(from));
         return;
     }
     kept += bytes;
     if (kept.size() > limit) {
-        kept.erase(0, kept.size() - limit);
-        cut = true;
+        const std::size_t dropped = kept.size() - limit;
+        cut = kept[dropped - 1] != '\n';
+        kept.erase(0, dropped);
     }
 }
 

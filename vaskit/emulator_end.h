@@ -29,7 +29,7 @@ public:
 private:
     struct Kept {
         std::string bytes;
-        bool cut = false; // bytes before these were dropped
+        bool cut = false; // they begin inside a line whose start was dropped
     };
     std::size_t limit_;
     Kept output_, error_;

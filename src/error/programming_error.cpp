@@ -47,8 +47,8 @@ std::string reasonOfCaught(std::string_view program, std::string_view where) {
         throw;
     } catch (const Error& error) {
         return error.what();
-    } catch (const std::bad_alloc& error) {
-        return error.what(); // a failure of the system, no fault of the code
+    } catch (const std::bad_alloc&) {
+        return "out of memory"; // a failure of the system, no fault of the code
     } catch (...) {
         reportProgrammingError(program, where);
         return whatOfCurrent();

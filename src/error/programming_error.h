@@ -11,8 +11,9 @@ namespace pelox {
 // fatal instead, so the test fails.
 void reportProgrammingError(std::string_view program, std::string_view where) noexcept;
 
-// Called inside a catch of anything, at a boundary that skips its operation and tells the user
-// why: the reason to tell. Anything but a pelox::Error or a lack of memory is reported as a
+// The rule of every boundary, in one place: called inside a catch of anything, it gives the
+// reason to say for what was caught, and the boundary then skips its operation and goes on. A
+// pelox::Error and a lack of memory are failures of the system; anything else is reported as a
 // programming error first.
 std::string reasonOfCaught(std::string_view program, std::string_view where);
 

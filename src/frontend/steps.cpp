@@ -4,24 +4,16 @@
 #include "frontend/front_end_error.h"
 #include "platform/report.h"
 
-#include <exception>
 
 namespace pelox::frontend {
 
 bool Steps::run(std::string_view what, const std::function<void()>& step) {
-    const std::string cannot = "cannot " + std::string(what);
     try {
         asFrontEndError(step);
         return true;
-    } catch (const Error& error) {
-        failed(cannot + ": " + error.what());
-    } catch (const std::exception& error) {
-        // a fault of the program's own: said loudly, then skipped as any failing step
-        reportProgrammingError("pelox", "the step \"" + std::string(what) + "\"");
-        failed(cannot + ": " + error.what());
     } catch (...) {
-        reportProgrammingError("pelox", "the step \"" + std::string(what) + "\"");
-        failed(cannot);
+        failed("cannot " + std::string(what) + ": " +
+               reasonOfCaught("pelox", "the step \"" + std::string(what) + "\""));
     }
     return false;
 }

@@ -68,8 +68,9 @@ std::vector<Mount> parseMountTable(std::string_view text, bool mountinfo) {
                     mounts.push_back({unescapeMountField(fields[1]), fields[2]});
                 continue;
             }
-            const auto separator = std::find(
-                fields.begin() + std::min<std::size_t>(fields.size(), 6), fields.end(), "-");
+            const auto separator =
+                std::find(fields.begin() + std::min<std::ptrdiff_t>(std::ssize(fields), 6),
+                          fields.end(), "-");
             if (fields.size() >= 5 && separator != fields.end() && separator + 1 != fields.end())
                 mounts.push_back({unescapeMountField(fields[4]), *(separator + 1)});
         }

@@ -1,10 +1,8 @@
 #include "window/report.h"
 
-#include "error/error.h"
 #include "error/programming_error.h"
 #include "platform/report.h"
 
-#include <new>
 #include <string>
 
 namespace pelox::window {
@@ -17,13 +15,8 @@ bool guarded(std::string_view what, const std::function<void()>& action) noexcep
     try {
         action();
         return true;
-    } catch (const Error& error) {
-        reportLine(std::string(what) + ": " + error.what());
-    } catch (const std::bad_alloc&) {
-        // a failure of the system met by the window itself, which has no error type to wrap it
-        reportLine(std::string(what) + ": out of memory");
     } catch (...) {
-        reportProgrammingError("pelox", what);
+        reportLine(std::string(what) + ": " + reasonOfCaught("pelox", what));
     }
     return false;
 }
