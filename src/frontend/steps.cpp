@@ -13,6 +13,8 @@ bool Steps::run(std::string_view what, const std::function<void()>& step) {
     try {
         asFrontEndError(step);
         return true;
+    } catch (const FileLeftAlone& error) {
+        saidAlways(cannot + ": " + error.what());
     } catch (const Error& error) {
         failed(cannot + ": " + error.what());
     } catch (const std::exception& error) {
@@ -42,6 +44,16 @@ void Steps::failed(const std::string& line) {
         platform::reportLine("pelox", line);
     else if (mode_ == Mode::Keep)
         kept_.push_back(line);
+}
+
+void Steps::saidAlways(const std::string& line) {
+    if (mode_ == Mode::Keep) {
+        kept_.push_back(line);
+        return;
+    }
+    platform::reportLine("pelox", line);
+    if (mode_ == Mode::Report)
+        leftAlone_.push_back(line);
 }
 
 void warn(const std::vector<std::string>& lines) {

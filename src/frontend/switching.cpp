@@ -56,6 +56,7 @@ void FrontEnd::stepEmulator(bool forward) {
         controls_.Text1.setText(state_.currentModelFile());
         loadEmulator(true);
         showModelFaults();
+        showFilesLeftAlone(operation.steps());
     });
 }
 
@@ -78,6 +79,16 @@ void FrontEnd::showModelFaults() {
     if (count > ShownModelFaults)
         message += "\nand " + std::to_string(count - ShownModelFaults) +
                    " more, said on standard error and by pelox --check";
+    host_.showUser(message);
+}
+
+// Standard error has them already.
+void FrontEnd::showFilesLeftAlone(const Steps& steps) {
+    if (steps.leftAlone().empty())
+        return;
+    std::string message;
+    for (const std::string& line : steps.leftAlone())
+        message += (message.empty() ? "" : "\n") + line;
     host_.showUser(message);
 }
 
