@@ -265,6 +265,42 @@ TEST_F(VaskitTest, CreatesTheTemporaryFolderAndLogsEachRun) {
     EXPECT_NE(fallback.find("is empty"), std::string::npos) << fallback;
 }
 
+// The folder %RUNDIR% made goes when its emulator has ended, or at once when nothing ran; the
+// folder of another launch, still running, stays.
+TEST_F(VaskitTest, ARunFolderGoesWhenItsEmulatorEndsOrNothingRuns) {
+    root.write("roms/game.rom", "");
+    useModel({"ROM"}, 1);
+    const int option = addSwitch("%RUNDIR%");
+    tick(option);
+    chooseFile("game.rom");
+    const auto runFolders = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(tmp))
+            if (entry.path().filename().string().starts_with("pelox-run-"))
+                names.push_back(entry.path().string());
+        return names;
+    };
+    const Record record = launchAndRun();
+    ASSERT_EQ(record.arguments.size(), 1u);
+    EXPECT_TRUE(record.arguments[0].starts_with(tmp + "/pelox-run-")) << record.arguments[0];
+    EXPECT_EQ(runFolders(), std::vector<std::string>{});
+
+    const std::string others = tmp + "/pelox-run-Ab3dEf";
+    std::filesystem::create_directory(others);
+    std::filesystem::create_symlink(roms + "/game.rom", others + "/RUN.ROM");
+    launchAndRun();
+    EXPECT_EQ(runFolders(), std::vector<std::string>{others});
+
+    // refused once the folder was made: an argument past the limit
+    model.OptionSwitch[static_cast<std::size_t>(option)] =
+        "%RUNDIR%" + std::string(130 * 1024, 'x');
+    ASSERT_EQ(launch().outcome, Outcome::Started);
+    const ProgramRun refused = runVaskit();
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.output.find("longer than the limit"), std::string::npos) << refused.output;
+    EXPECT_EQ(runFolders(), std::vector<std::string>{others});
+}
+
 // Anything but a real folder of the user's that no one else can write is refused, and never
 // reaches the emulator as PELOX_TMP; nothing is written through it.
 TEST_F(VaskitTest, UsesOnlyATemporaryFolderOfTheUsersOwn) {

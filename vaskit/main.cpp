@@ -55,6 +55,7 @@ int runEmulator(int argc, char** argv, std::string& candidate,
     tempFolder = prepareTempFolder(candidate);
 
     const RunPlan plan = planRun(file, current, &*tempFolder);
+    const RunFolderRemoval whenEnded(&*tempFolder, plan.runFolder);
     if (!platform::isFolder(plan.workingFolder))
         throw Failure("the working folder " + plan.workingFolder + " does not exist");
     const std::string running = describeRun(plan);
