@@ -7,7 +7,7 @@ namespace pelox::window {
 void watchHandle(QObject& parent, std::intptr_t handle, std::function<void()> ready) {
     if (handle == -1)
         return;
-    auto* notifier = new QWinEventNotifier(reinterpret_cast<HANDLE>(handle), &parent);
+    auto* notifier = new QWinEventNotifier(reinterpret_cast<Qt::HANDLE>(handle), &parent);
     QObject::connect(notifier, &QWinEventNotifier::activated, notifier, std::move(ready));
 }
 
