@@ -16,14 +16,14 @@ struct OwnOutput::State {
     std::chrono::milliseconds patience;
     mutable std::mutex lock;
     std::condition_variable changed;
-    std::string waiting;  // not yet taken by the thread
-    bool writing = false; // the thread has bytes in hand
+    std::string waiting;      // not yet taken by the thread
+    std::size_t handLeft = 0; // taken by the thread and not yet written
     bool finishing = false;
     bool gone = false; // the output is gone, or given up on at the end
     std::size_t dropped = 0;
     Clock::time_point taking = Clock::now(); // the output last took bytes, or had none to take
 
-    bool idle() const { return waiting.empty() && !writing; }
+    bool idle() const { return waiting.empty() && handLeft == 0; }
     bool stalled() const { return !idle() && Clock::now() - taking >= patience; }
     void run();
 };
@@ -35,35 +35,43 @@ constexpr std::size_t Piece = 4096;
 
 } // namespace
 
+// Takes all that waits at once and writes it in pieces, so the caller never waits for more than
+// a moment of the lock however much waits.
 void OwnOutput::State::run() {
     std::unique_lock<std::mutex> held(lock);
+    std::string inHand;
     for (;;) {
         changed.wait(held, [&] { return gone || !waiting.empty() || finishing; });
         if (gone || waiting.empty())
             break; // given up on, or finished with nothing left
-        std::string piece = waiting.substr(0, Piece);
-        waiting.erase(0, piece.size());
-        writing = true;
+        inHand.clear();
+        inHand.swap(waiting);
+        handLeft = inHand.size();
         held.unlock();
-        std::size_t written = 0;
-        while (written < piece.size()) {
-            const std::size_t step = writeSome(std::string_view(piece).substr(written));
-            if (step == 0)
-                break;
-            written += step;
+        std::size_t done = 0;
+        bool taken = true;
+        while (done < inHand.size()) {
+            const std::size_t step = writeSome(
+                std::string_view(inHand).substr(done, std::min(Piece, inHand.size() - done)));
             const std::lock_guard<std::mutex> noted(lock);
+            if (step == 0 || gone) {
+                taken = step != 0;
+                break;
+            }
+            done += step;
+            handLeft -= step;
             taking = Clock::now();
         }
         held.lock();
-        writing = false;
-        if (written < piece.size() && !gone) { // the output is gone: nothing more reaches it
+        if (!taken && !gone) { // the output is gone: nothing more reaches it
             gone = true;
-            dropped += piece.size() - written + waiting.size();
+            dropped += handLeft + waiting.size();
             waiting.clear();
         }
+        handLeft = 0;
         changed.notify_all();
     }
-    writing = false;
+    handLeft = 0;
     changed.notify_all();
 }
 
@@ -110,7 +118,7 @@ std::size_t OwnOutput::finish() {
     while (!state_->gone && !state_->idle()) {
         if (state_->stalled()) {
             // its thread may stay in its write until the reader takes it or the process ends
-            state_->dropped += state_->waiting.size();
+            state_->dropped += state_->waiting.size() + state_->handLeft;
             state_->waiting.clear();
             state_->gone = true;
             state_->changed.notify_all();

@@ -39,7 +39,7 @@ public:
     bool full() const;
 
     // Waits for what waits to be written, for as long as the output is not stalled; what is
-    // left then is dropped (and what the thread holds in hand, at most a few KiB, may still
+    // left then is dropped and counted (of which the piece being written, a few KiB, may still
     // come). Returns how many bytes were dropped in all.
     std::size_t finish();
 
