@@ -1,6 +1,7 @@
 // The launcher staying with an emulator that writes a lot: how long its output takes through the
-// launcher against the same output written straight to /dev/null and through one pipe, and the
-// most memory the launcher holds at 10 MB and at 1 GB.
+// launcher against the same output written straight to /dev/null and through one pipe, the same
+// through a launcher whose own output nobody reads, and the most memory the launcher holds at
+// 10 MB and at 1 GB.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -52,19 +53,28 @@ struct Home {
     }
 };
 
-// Runs program with its standard output and error on /dev/null, in folder, to its end.
-void run(const char* program, const char* option, const char* argument, const std::string& folder) {
+// Runs program with its standard output and error on /dev/null, or on a pipe that nobody reads
+// (a terminal paused with Ctrl+S), in folder, to its end.
+void run(const char* program, const char* option, const char* argument, const std::string& folder,
+         bool unread = false) {
+    int ends[2] = {-1, -1};
+    if (unread && pipe(ends) != 0)
+        throw std::runtime_error("pipe failed");
     const pid_t child = fork();
     if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY);
+        const int null = unread ? ends[1] : open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
         if (chdir(folder.c_str()) == 0)
             execl(program, program, option, argument, static_cast<char*>(nullptr));
         _exit(127);
     }
+    if (unread)
+        close(ends[1]);
     int status = 0;
     waitpid(child, &status, 0);
+    if (unread)
+        close(ends[0]);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error(std::string(program) + " failed");
 }
@@ -78,6 +88,22 @@ void ThroughTheLauncher(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(ThroughTheLauncher)
+    ->Arg(10 << 20)
+    ->Arg(1 << 30)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Its own output stalled: after a second of nothing taken, the rest is read and dropped, the
+// launcher's memory as flat as ever.
+void ThroughAStalledOutput(benchmark::State& state) {
+    const Home home;
+    home.writer(state.range(0));
+    for (auto _ : state)
+        run(VASKIT_PATH, nullptr, nullptr, home.root + "/home", true);
+    state.counters["launcher_kB"] = static_cast<double>(home.launcherKilobytes());
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(ThroughAStalledOutput)
     ->Arg(10 << 20)
     ->Arg(1 << 30)
     ->UseRealTime()

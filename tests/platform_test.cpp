@@ -679,6 +679,35 @@ TEST(SafeWrite, RemovesTheStaleTemporariesOfTheSameFileOnly) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
+// What a killed save left, however new, for the targets the caller names; nothing else.
+TEST(SafeWrite, RemovesLeftTemporariesOfTheNamedTargetsOnly) {
+    TempFolder folder;
+    const struct {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {".pelox.ini.Ab3dEf9hIj0L", true},
+        {".Hand Held.pxc.Zb3dEf9hIj0L", true}, // of a file not written yet
+        {".a.b.pxc.Zb3dEf9hIj0L", true},
+        {".notes.txt.Ab3dEf9hIj0L", false},
+        {".pelox.ini.Ab3dEf9hIj0", false},
+        {".pelox.ini.Ab3dEf9hIj-L", false},
+        {"pelox.ini.Ab3dEf9hIj0L", false},
+        {".pelox.ini", false},
+    };
+    for (const auto& c : cases)
+        folder.write(c.name, "left");
+    const std::string kept = folder.makeFolder(".x.pxc.Ab3dEf9hIj0L");
+    std::filesystem::create_symlink(folder / "pelox.ini", folder / ".y.pxc.Ab3dEf9hIj0L");
+    removeLeftTemporaries(folder.path(), [](std::string_view target) {
+        return target == "pelox.ini" || target.ends_with(".pxc");
+    });
+    for (const auto& c : cases)
+        EXPECT_EQ(pelox::test::exists(folder / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(kept));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / ".y.pxc.Ab3dEf9hIj0L"));
+}
+
 TEST(SafeWrite, WritesThroughALinkAndKeepsTheLink) {
     TempFolder folder;
     const std::string real = folder.write("shared/pelox.ini", "old");

@@ -1,15 +1,20 @@
 // A seeded home is ready for GO: the example emulators, DOSBox current and open on the demo.
+#include "platform/home_lock.h"
 #include "start/start_error.h"
 #include "start/start_folder.h"
 #include "support/front_end_fixture.h"
 #include "support/run_program.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace pelox;
@@ -130,6 +135,23 @@ TEST_F(SeedHome, FinishesASeedThatStoppedHalfWay) {
     EXPECT_EQ(state().EmuCount, exampleModels());
 }
 
+// A home whose pelox.ini went missing is seeded again: only what is missing is added, and every
+// settings file and model it holds, in any case, stays as the user left it.
+TEST_F(SeedHome, AddsOnlyWhatIsMissingAndRewritesNothing) {
+    const std::string seeded = home.makeFolder("lost its pelox.ini");
+    const std::vector<std::string> users = {"DOSBox.pxc", "qemu.PXC", "stella.MDL"};
+    for (const std::string& name : users)
+        home.write("lost its pelox.ini/" + name, "the user's " + name);
+    ASSERT_EQ(seed(seeded).status, 0);
+    for (const std::string& name : users)
+        EXPECT_EQ(test::readFile(seeded + "/" + name), "the user's " + name);
+    EXPECT_FALSE(test::exists(seeded + "/QEMU.pxc"));
+    EXPECT_FALSE(test::exists(seeded + "/Stella.mdl"));
+    EXPECT_TRUE(test::exists(seeded + "/ScummVM.pxc"));
+    EXPECT_TRUE(test::exists(seeded + "/DOSBox.mdl"));
+    EXPECT_TRUE(test::exists(seeded + "/pelox.ini"));
+}
+
 // A template's ROM folder that this machine lacks (ScummVM's games not installed) gives way to the
 // home, as for any new emulator; one it has is kept.
 TEST_F(SeedHome, ATemplatesRomFolderThatIsNotHereIsTheHome) {
@@ -216,4 +238,55 @@ TEST_F(InstalledSeed, SaysWhyAHomeCannotBeMadeAndFinishesItNextTime) {
     std::filesystem::remove(installation.helpers + "/pelox-seed-home");
     EXPECT_TRUE(why(home / "new")
                     .starts_with("cannot make your Pelox home " + home / "new" + ": cannot run "));
+}
+
+// Two first starts at once make one home: the second waits for the first's seed and finds it
+// made, whichever comes first; neither fails.
+TEST_F(InstalledSeed, TwoStartsAtOnceMakeOneHome) {
+    const std::string own = home / "data/pelox";
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove_all(own);
+        std::string failures[2];
+        std::thread starts[2];
+        for (int i = 0; i < 2; ++i)
+            starts[i] = std::thread([&, i] {
+                try {
+                    start::seedUsersHome(own, installation);
+                } catch (const start::StartError& error) {
+                    failures[i] = error.what();
+                }
+            });
+        for (std::thread& start : starts)
+            start.join();
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_TRUE(start::isSeeded(own));
+        int models = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(own))
+            models += entry.path().extension() == ".mdl" ? 1 : 0;
+        EXPECT_EQ(models, exampleModels());
+    }
+}
+
+// While another start holds the lock beside the home, a start waits, and then takes the home
+// that start made as it is.
+TEST_F(InstalledSeed, AStartWaitsForTheSeedUnderWay) {
+    const std::string own = home / "data/pelox";
+    std::filesystem::create_directories(own);
+    std::optional<platform::HomeLock> other(std::in_place, home / "data");
+    ASSERT_TRUE(other->held());
+    std::atomic<bool> done{false};
+    std::thread second([&] {
+        start::seedUsersHome(own, installation);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(test::namesIn(own).empty());
+    home.write("data/pelox/pelox.ini", "the other start's");
+    other.reset();
+    second.join();
+    EXPECT_EQ(test::namesIn(own), std::vector<std::string>{"pelox.ini"});
+    EXPECT_EQ(test::readFile(own + "/pelox.ini"), "the other start's");
 }

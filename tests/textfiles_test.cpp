@@ -7,6 +7,8 @@
 #include "textfiles/settings_file.h"
 #include "textfiles/utf8.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace pelox::textfiles;
@@ -401,6 +403,38 @@ TEST(ModelFile, AMissingFileFails) {
     TempFolder folder;
     EmulatorModel model;
     EXPECT_THROW(readModelFile(folder / "none.mdl", model), FileError);
+}
+
+// A file of exactly the bound is read; one byte more, or a 2 GB file, is refused before any of
+// it is read, saying its bound.
+TEST(TextFile, ReadsUpToItsBoundAndRefusesALargerFileUnread) {
+    TempFolder folder;
+    const std::string path = folder.write("pelox.ini", "");
+    const struct {
+        std::uintmax_t size;
+        bool read;
+    } sizes[] = {
+        {MaxTextFileSize, true}, {MaxTextFileSize + 1, false}, {std::uintmax_t{2} << 30, false}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.size);
+        std::filesystem::resize_file(path, size.size); // sparse: nothing is written
+        if (size.read) {
+            EXPECT_EQ(readTextFile(path).size(), size.size);
+            continue;
+        }
+        try {
+            readTextFile(path);
+            ADD_FAILURE() << "read";
+        } catch (const FileTooLarge& error) {
+            EXPECT_EQ(error.limit(), MaxTextFileSize);
+            EXPECT_EQ(std::string(error.what()),
+                      "cannot read " + path + ": it is larger than 1 MiB");
+        }
+    }
+    EmulatorModel model;
+    EXPECT_THROW(readModelFile(path, model), FileTooLarge);
+    EXPECT_THROW(readHomeFile(path), FileTooLarge);
+    EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t{2} << 30);
 }
 
 // ---- Settings files -------------------------------------------------------------------------

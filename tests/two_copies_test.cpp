@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace pelox;
 using test::readFile;
@@ -38,6 +39,28 @@ TEST_F(TwoCopies, TheSecondOnAHomeIsToldAtStartAndTheLockGoesWithTheFirst) {
     }
     restartIn(home.path()); // the first ends; a third start is the only copy
     EXPECT_TRUE(host.told.empty());
+}
+
+// What a killed save left beside its files goes at the next start of the copy that holds the
+// home; a second copy leaves it, as the first may be writing.
+TEST_F(TwoCopies, TheHoldersStartRemovesWhatAKilledSaveLeft) {
+    const std::vector<std::string> left = {".pelox.ini.Ab3dEf9hIj0L", ".Hand Held.pxc.Ab3dEf9hIj0L",
+                                           ".pelox.cmd.Ab3dEf9hIj0L", ".NEW.PXC.Ab3dEf9hIj0L"};
+    const std::string users = ".notes.txt.Ab3dEf9hIj0L";
+    writeHandHeld();
+    startIn(home.path());
+    for (const std::string& name : left)
+        home.write(name, "cut off");
+    home.write(users, "the user's");
+    {
+        const test::OtherCopy second(home.path());
+        for (const std::string& name : left)
+            EXPECT_TRUE(test::exists(home / name)) << name;
+    }
+    restartIn(home.path());
+    for (const std::string& name : left)
+        EXPECT_FALSE(test::exists(home / name)) << name;
+    EXPECT_EQ(readFile(home / users), "the user's");
 }
 
 // pelox.ini moves the first copy on to another folder: that is the home it holds.

@@ -265,6 +265,42 @@ TEST_F(VaskitTest, CreatesTheTemporaryFolderAndLogsEachRun) {
     EXPECT_NE(fallback.find("is empty"), std::string::npos) << fallback;
 }
 
+// The folder %RUNDIR% made goes when its emulator has ended, or at once when nothing ran; the
+// folder of another launch, still running, stays.
+TEST_F(VaskitTest, ARunFolderGoesWhenItsEmulatorEndsOrNothingRuns) {
+    root.write("roms/game.rom", "");
+    useModel({"ROM"}, 1);
+    const int option = addSwitch("%RUNDIR%");
+    tick(option);
+    chooseFile("game.rom");
+    const auto runFolders = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(tmp))
+            if (entry.path().filename().string().starts_with("pelox-run-"))
+                names.push_back(entry.path().string());
+        return names;
+    };
+    const Record record = launchAndRun();
+    ASSERT_EQ(record.arguments.size(), 1u);
+    EXPECT_TRUE(record.arguments[0].starts_with(tmp + "/pelox-run-")) << record.arguments[0];
+    EXPECT_EQ(runFolders(), std::vector<std::string>{});
+
+    const std::string others = tmp + "/pelox-run-Ab3dEf";
+    std::filesystem::create_directory(others);
+    std::filesystem::create_symlink(roms + "/game.rom", others + "/RUN.ROM");
+    launchAndRun();
+    EXPECT_EQ(runFolders(), std::vector<std::string>{others});
+
+    // refused once the folder was made: an argument past the limit
+    model.OptionSwitch[static_cast<std::size_t>(option)] =
+        "%RUNDIR%" + std::string(130 * 1024, 'x');
+    ASSERT_EQ(launch().outcome, Outcome::Started);
+    const ProgramRun refused = runVaskit();
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.output.find("longer than the limit"), std::string::npos) << refused.output;
+    EXPECT_EQ(runFolders(), std::vector<std::string>{others});
+}
+
 // Anything but a real folder of the user's that no one else can write is refused, and never
 // reaches the emulator as PELOX_TMP; nothing is written through it.
 TEST_F(VaskitTest, UsesOnlyATemporaryFolderOfTheUsersOwn) {
@@ -536,8 +572,41 @@ protected:
         std::string program = VASKIT_PATH;
         char* argv[] = {program.data(), nullptr};
         const std::string output = root / "vaskit.out", error = root / "vaskit.err";
-        const int outputFd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        const int errorFd = open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        int outputFd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        int errorFd = open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        int readEnds[2] = {-1, -1};
+        if (outputs != Outputs::Files) { // pipes instead, read slowly or not at all meanwhile
+            close(outputFd);
+            close(errorFd);
+            int pipes[2][2];
+            EXPECT_EQ(pipe2(pipes[0], O_CLOEXEC), 0);
+            EXPECT_EQ(pipe2(pipes[1], O_CLOEXEC), 0);
+            readEnds[0] = pipes[0][0];
+            readEnds[1] = pipes[1][0];
+            outputFd = pipes[0][1];
+            errorFd = pipes[1][1];
+        }
+        std::string piped[2];
+        std::thread pipeReaders[2];
+        for (int i = 0; i < 2 && outputs != Outputs::Files; ++i)
+            pipeReaders[i] = std::thread([&, i] {
+                char piece[16 * 1024];
+                for (;;) {
+                    if (outputs == Outputs::Unread) { // until the launcher has ended
+                        pollfd hungUp{readEnds[i], 0, 0};
+                        if (poll(&hungUp, 1, 10) == 0)
+                            continue;
+                        fcntl(readEnds[i], F_SETFL, O_NONBLOCK);
+                    } else {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
+                    const ssize_t got = read(readEnds[i], piece, sizeof piece);
+                    if (got <= 0)
+                        break;
+                    piped[i].append(piece, static_cast<std::size_t>(got));
+                }
+                close(readEnds[i]);
+            });
         const pid_t child = fork();
         if (child == 0) {
             dup2(outputFd, 1);
@@ -585,8 +654,17 @@ protected:
         watched.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         watched.output = readFile(output);
         watched.error = readFile(error);
+        for (int i = 0; i < 2 && outputs != Outputs::Files; ++i) {
+            pipeReaders[i].join();
+            (i == 0 ? watched.output : watched.error) = piped[i];
+        }
         return watched;
     }
+
+    // Where the launcher's own outputs go: files, or pipes read slowly, or read by nobody until
+    // the launcher has ended (a terminal paused with Ctrl+S).
+    enum class Outputs { Files, ReadSlowly, Unread };
+    Outputs outputs = Outputs::Files;
 
     std::string lastLogLine() const {
         const std::string log = readFile(tmp + "/vaskit.log");
@@ -667,6 +745,56 @@ TEST_F(VaskitWatchTest, PassesOutputThroughByteForByte) {
     EXPECT_TRUE(watched.output == readFile(output)) << watched.output.size();
     EXPECT_TRUE(watched.error == readFile(error)) << watched.error.size();
     EXPECT_EQ(watched.said, "running\n");
+}
+
+// A reader slower than the emulator loses nothing: the emulator is held back while the launcher's
+// own output catches up.
+TEST_F(VaskitWatchTest, AReaderSlowerThanTheEmulatorLosesNothing) {
+    std::string bytes(2 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const std::string blob = root.write("blob", bytes);
+    emulator("cat '" + blob + "' &\ncat '" + blob + "' >&2\nwait\n");
+    outputs = Outputs::ReadSlowly;
+    const Watched watched = watch();
+    EXPECT_EQ(watched.status, 0);
+    EXPECT_TRUE(watched.output == bytes) << watched.output.size();
+    EXPECT_TRUE(watched.error == bytes) << watched.error.size();
+    EXPECT_EQ(lastLogLine().find("dropped"), std::string::npos) << lastLogLine();
+}
+
+// Outputs that nobody reads (a terminal paused with Ctrl+S) hold back neither the emulator nor
+// what the window and the log are told: past a bounded amount the launcher drops what comes, and
+// the log counts it.
+TEST_F(VaskitWatchTest, OutputsNobodyReadsHoldBackNeitherTheEmulatorNorItsReport) {
+    const struct {
+        const char* what;
+        const char* redirect;
+        const char* output;
+    } cases[] = {{"standard output", "", "standard output"},
+                 {"standard error", " >&2", "standard error"}};
+    outputs = Outputs::Unread;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        emulator(std::string("head -c 4000000 /dev/zero") + c.redirect +
+                 "\necho failed >&2\nexit 1\n");
+        const Watched watched = watch();
+        EXPECT_EQ(watched.status, 1);
+        EXPECT_TRUE(watched.said.starts_with("ended at once\nrunemu ended at once with code 1"))
+            << watched.said;
+        EXPECT_TRUE(watched.reportedBeforeEnd);
+        const std::string log = readFile(tmp + "/vaskit.log");
+        const std::size_t ended = log.rfind("runemu ended at once with code 1 after ");
+        ASSERT_NE(ended, std::string::npos) << log;
+        const std::size_t dropped = log.find(" bytes that runemu wrote on its ", ended);
+        ASSERT_NE(dropped, std::string::npos) << log;
+        const std::size_t count = log.rfind("dropped ", dropped) + 8;
+        EXPECT_GT(std::stoll(log.substr(count, dropped - count)), 1000000) << log;
+        EXPECT_NE(log.find(std::string("on its ") + c.output + ": the launcher's own", dropped),
+                  std::string::npos)
+            << log;
+        EXPECT_LT(watched.output.size() + watched.error.size(), std::size_t{4000000});
+    }
 }
 
 // TERM, INT and HUP reach the emulator; whatever it makes of them, an end asked for is no

@@ -1474,6 +1474,100 @@ TEST_F(WindowTest, AQuestionHoldsForTheWholeCloseAndACloseWaitsForIt) {
     EXPECT_EQ(readFile(home / "a.pxc"), others);
 }
 
+// An end asked for from outside while a question is open waits for its answer, and then closes
+// as the close button does (its save asks afresh); however many come, there is one close.
+TEST_F(WindowTest, AnEndAskedFromOutsideWaitsForTheQuestionThenCloses) {
+    writeTwoEmulators();
+    open();
+    window().show();
+    settle();
+    const std::string others = crlf({"**** a.mdl config file ****", "/elsewhere", "/elsewhere"});
+    home.write("a.pxc", others);
+    bool shownWhileAsked = false;
+    Answerer answerer([&](QMessageBox& box) {
+        for (int i = 0; i < 3; ++i)
+            window().closeAsAsked();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < until)
+            QApplication::processEvents();
+        shownWhileAsked = window().isVisible() && box.isVisible();
+        pressButton(box, "keep");
+    });
+    testing::internal::CaptureStderr();
+    child<QAction>("mnuEMUSave").trigger();
+    EXPECT_TRUE(shownWhileAsked);
+    EXPECT_TRUE(waitUntil([&] { return !window().isVisible(); }));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answerer.texts.size(), 2u); // the save's, then the close's
+    EXPECT_EQ(readFile(home / "a.pxc"), others);
+    window().closeAsAsked(); // after the close: nothing more
+    settle();
+    EXPECT_EQ(answerer.texts.size(), 2u);
+}
+
+// A box shown before an end asked from outside is closed with the window, as nobody may be there
+// to read it; a save that fails in that close is shown, and the end waits for it.
+TEST_F(WindowTest, AnEndAskedFromOutsideClosesTheBoxesShownBefore) {
+    writeTwoEmulators();
+    open();
+    window().show();
+    settle();
+    window().showUser("told before");
+    settle();
+    window().closeAsAsked();
+    settle();
+    EXPECT_FALSE(window().isVisible());
+    closeWindow();
+
+    open();
+    window().show();
+    settle();
+    test::makeReadOnly(home / "a.pxc");
+    controls().Check1[0].setValue(1);
+    testing::internal::CaptureStderr();
+    window().closeAsAsked();
+    settle();
+    testing::internal::GetCapturedStderr();
+    QMessageBox* failed = nullptr;
+    for (QMessageBox* shown : window().findChildren<QMessageBox*>(QStringLiteral("message")))
+        if (shown->isVisible())
+            failed = shown;
+    ASSERT_NE(failed, nullptr);
+    EXPECT_NE(test::shownText(*failed).find("a.pxc"), std::string::npos);
+    EXPECT_TRUE(window().isVisible());
+    window().closeAsAsked(); // a second changes nothing
+    settle();
+    EXPECT_TRUE(failed->isVisible());
+    failed->accept();
+    settle();
+    EXPECT_FALSE(window().isVisible());
+    test::makeWritable(home / "a.pxc");
+}
+
+// At logout the session's request saves as Save Settings does, asking nothing: a file changed
+// behind it is kept, and no box opens.
+TEST_F(WindowTest, TheSessionsRequestToSaveSavesWithoutAsking) {
+    writeTwoEmulators();
+    open();
+    window().show();
+    settle();
+    controls().Check1[0].setValue(1);
+    window().saveForSession();
+    const std::string saved = readFile(home / "a.pxc");
+    EXPECT_NE(saved.find("\r\n 1 \r\n"), std::string::npos) << saved;
+    const std::string others = crlf({"**** a.mdl config file ****", "/elsewhere", "/elsewhere"});
+    home.write("a.pxc", others);
+    Answerer answerer([](QMessageBox& box) { pressButton(box, "saveOver"); });
+    testing::internal::CaptureStderr();
+    window().saveForSession();
+    testing::internal::GetCapturedStderr();
+    settle();
+    EXPECT_EQ(answerer.texts.size(), 0u);
+    EXPECT_EQ(readFile(home / "a.pxc"), others);
+    EXPECT_EQ(window().findChildren<QMessageBox*>().size(), 0);
+    EXPECT_TRUE(window().isVisible());
+}
+
 TEST_F(WindowTest, TheBackgroundDragsTheWindow) {
     open();
     const QPoint start = window().pos();

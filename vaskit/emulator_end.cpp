@@ -95,4 +95,11 @@ EndWords describeEnd(const std::string& name, const platform::ProgramEnd& end,
     return words;
 }
 
+std::string droppedLine(const std::string& name, platform::OutputStream stream, std::size_t bytes) {
+    const char* output =
+        stream == platform::OutputStream::Output ? "standard output" : "standard error";
+    return "dropped " + std::to_string(bytes) + " bytes that " + name + " wrote on its " + output +
+           ": the launcher's own " + output + " did not take them";
+}
+
 } // namespace pelox::vaskit

@@ -46,4 +46,7 @@ struct EndWords {
 EndWords describeEnd(const std::string& name, const platform::ProgramEnd& end,
                      const LastLines& lines);
 
+// The log's line for bytes of an output of the emulator's that the launcher's own did not take.
+std::string droppedLine(const std::string& name, platform::OutputStream stream, std::size_t bytes);
+
 } // namespace pelox::vaskit

@@ -55,12 +55,12 @@ int runEmulator(int argc, char** argv, std::string& candidate,
     tempFolder = prepareTempFolder(candidate);
 
     const RunPlan plan = planRun(file, current, &*tempFolder);
+    const RunFolderRemoval whenEnded(&*tempFolder, plan.runFolder);
     if (!platform::isFolder(plan.workingFolder))
         throw Failure("the working folder " + plan.workingFolder + " does not exist");
     const std::string running = describeRun(plan);
     const std::string name = platform::lastComponent(plan.program);
     LastLines lines;
-    bool failedAtOnce = false;
     const auto sayRunning = [&] {
         platform::sendReport(reportChannel, reportText(launchfile::LaunchWord::Running, {}));
     };
@@ -71,20 +71,28 @@ int runEmulator(int argc, char** argv, std::string& candidate,
     };
     watch.checkAfter = EarlyEnd;
     watch.stillRunning = sayRunning;
+    std::string failedAtOnce;
     watch.ended = [&](const platform::ProgramEnd& end) {
         const EndWords words = describeEnd(name, end, lines);
         log(tempFolder, words.logLine);
         if (words.reason.empty())
             return sayRunning();
-        failedAtOnce = true;
-        platform::reportLine("vaskit", words.reason);
+        failedAtOnce = words.reason;
         platform::sendReport(reportChannel,
                              reportText(launchfile::LaunchWord::EndedAtOnce, words.reason));
+    };
+    // after the emulator's own lines, and once the window and the log have it
+    watch.lastWords = [&] {
+        return failedAtOnce.empty() ? std::string()
+                                    : platform::reportedLine("vaskit", failedAtOnce);
+    };
+    watch.dropped = [&](platform::OutputStream stream, std::size_t bytes) {
+        log(tempFolder, droppedLine(name, stream, bytes));
     };
     const platform::ProgramEnd end =
         platform::runWatched(plan.program, plan.arguments, plan.workingFolder,
                              {{"PELOX_TMP", tempFolder->path()}}, watch);
-    if (failedAtOnce)
+    if (!failedAtOnce.empty())
         platform::waitUntilRead();
     return end.status();
 }

@@ -9,6 +9,8 @@
 #include "vaskit/failure.h"
 #include "vaskit/resolve.h"
 
+#include <new>
+
 namespace pelox::vaskit {
 namespace {
 
@@ -25,8 +27,9 @@ std::string absoluteFrom(const std::string& base, std::string path) {
     return path;
 }
 
-// A program needs its run folder while it runs (DOSBox reads a batch file line by line); a
-// week is far longer than any session, and older ones are removed.
+// A program needs its run folder while it runs (DOSBox reads a batch file line by line): the
+// launcher removes it when the emulator ends. One a killed launcher left is removed after a
+// week, far longer than any session.
 constexpr long RunFolderAge = 7 * 24 * 60 * 60;
 
 // "RUN." and the ROM's extension in capitals: a DOS name, whatever the ROM's own name is.
@@ -44,6 +47,15 @@ std::string withoutExtension(const std::string& name) {
 }
 
 } // namespace
+
+RunFolderRemoval::~RunFolderRemoval() {
+    if (!in_ || folder_.empty())
+        return;
+    try {
+        in_->removeLinkFolder(folder_);
+    } catch (const std::bad_alloc&) { // left for the age rule
+    }
+}
 
 std::string absoluteFolder(const CommandFile& file, const std::string& path,
                            const std::string& currentFolder) {
@@ -68,11 +80,14 @@ RunPlan planRun(const CommandFile& file, const std::string& currentFolder,
         if (!tempFolder)
             throw Failure("%RUNDIR% needs the temporary folder, and there is none");
         try {
-            return tempFolder->makeLinkFolder("pelox-run-", runName, rom.path, RunFolderAge);
+            plan.runFolder =
+                tempFolder->makeLinkFolder("pelox-run-", runName, rom.path, RunFolderAge);
+            return plan.runFolder;
         } catch (const platform::PlatformError& error) {
             throw Failure(error.what()); // the system's reason, as the launcher's own
         }
     };
+    RunFolderRemoval unplanned(tempFolder, plan.runFolder);
     const bool placed =
         fillPlaceholders(plan.arguments, {rom.path, file.romName, romFolder, runName, runDir});
 
@@ -117,6 +132,7 @@ RunPlan planRun(const CommandFile& file, const std::string& currentFolder,
             throw Failure("an argument of " + std::to_string(argument.size()) +
                           " bytes is longer than the limit of 128 KiB");
     }
+    unplanned.keep();
     return plan;
 }
 

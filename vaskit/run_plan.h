@@ -15,6 +15,24 @@ struct RunPlan {
     std::string program; // absolute
     std::vector<std::string> arguments;
     std::string workingFolder;
+    std::string runFolder; // made for %RUNDIR% in the temporary folder; empty when none was
+};
+
+// Removes the folder made for %RUNDIR% when it goes (once the emulator has ended, or when the
+// launch stopped before anything ran), unless kept. Best effort: one left behind goes by the age
+// rule.
+class RunFolderRemoval {
+public:
+    RunFolderRemoval(const platform::PrivateFolder* in, const std::string& folder)
+        : in_(in), folder_(folder) {}
+    ~RunFolderRemoval();
+    RunFolderRemoval(const RunFolderRemoval&) = delete;
+    RunFolderRemoval& operator=(const RunFolderRemoval&) = delete;
+    void keep() { in_ = nullptr; }
+
+private:
+    const platform::PrivateFolder* in_;
+    const std::string& folder_;
 };
 
 // A folder of pelox.cmd as an absolute path: relative ones are taken from the home folder (line

@@ -2,12 +2,15 @@
 #include "app/console.h"
 #include "error/error.h"
 #include "error/programming_error.h"
+#include "platform/end_requests.h"
 #include "platform/folders.h"
+#include "platform/platform_error.h"
 #include "platform/process.h"
 #include "start/command_line.h"
 #include "start/start_error.h"
 #include "start/start_folder.h"
 #include "textfiles/model_check.h"
+#include "window/end_watch.h"
 #include "window/pelox_window.h"
 
 #include <QApplication>
@@ -24,23 +27,29 @@ namespace {
 
 using namespace pelox;
 
+// Where the window opens: in the folder entered, or in an empty folder of its own that goes when
+// the window does, so nothing is written anywhere else, saying why.
+struct WindowHome {
+    bool empty = false;
+    std::string why; // why the user's own home could not be used, for an empty one
+};
+
 // Makes the user's own home on first use, finishing a seed that stopped half-way, and enters
-// it. Returns why it could not: the window then opens with nothing and says so.
-std::optional<std::string> enterUsersOwnHome(const std::string& folder,
-                                             const start::Installation& installation) {
+// it; the window opens empty when it cannot.
+WindowHome enterUsersOwnHome(const std::string& folder, const start::Installation& installation) {
     try {
         if (!start::isSeeded(folder))
             start::seedUsersHome(folder, installation);
         start::enterStartFolder(folder);
-        return std::nullopt;
+        return {};
     } catch (const start::StartError& error) {
-        return error.what();
+        return {true, error.what()};
     }
 }
 
 // Enters the folder the window starts in; a folder named by --home that cannot be used throws
-// StartError. Returns why the user's own home could not be made, if it could not.
-std::optional<std::string> enterFolderToStartIn(const start::CommandLine& line) {
+// StartError.
+WindowHome enterFolderToStartIn(const start::CommandLine& line) {
     const std::optional<start::Installation> installation =
         start::installationOf(platform::programFolder());
     start::StartFolder folder;
@@ -48,7 +57,7 @@ std::optional<std::string> enterFolderToStartIn(const start::CommandLine& line) 
         folder = start::chooseStartFolder(line.home, platform::currentFolder(), installation,
                                           start::Environment::current());
     } catch (const start::StartError& error) {
-        return error.what(); // the user's own home has no name
+        return {true, error.what()}; // the user's own home has no name
     }
     switch (folder.kind) {
     case start::StartFolder::Kind::Named:
@@ -59,17 +68,15 @@ std::optional<std::string> enterFolderToStartIn(const start::CommandLine& line) 
     case start::StartFolder::Kind::UsersOwn:
         return enterUsersOwnHome(folder.folder, *installation);
     }
-    return std::nullopt;
+    return {};
 }
 
-// The window, in the current folder; with a trouble to tell, in an empty folder of its own
-// that goes when the window does, so nothing is written anywhere else.
-int runWindow(const std::optional<std::string>& trouble) {
+int runWindow(const WindowHome& home) {
     std::optional<QTemporaryDir> emptyHome;
-    if (trouble) {
+    if (home.empty) {
         emptyHome.emplace(QDir::tempPath() + QStringLiteral("/pelox-empty-XXXXXX"));
         if (!emptyHome->isValid()) {
-            std::cerr << "pelox: " << *trouble << '\n';
+            std::cerr << "pelox: " << home.why << '\n';
             return 1;
         }
         platform::changeFolder(QFile::encodeName(emptyHome->path()).toStdString());
@@ -77,8 +84,9 @@ int runWindow(const std::optional<std::string>& trouble) {
     window::Pelox window;
     window.load();
     window.show();
-    if (trouble)
-        window.tellUser(*trouble + "\nPelox opens empty, and keeps nothing of this run.");
+    window::watchEnds(window); // an end asked for during start-up is taken now
+    if (home.empty)
+        window.tellUser(home.why + "\nPelox opens empty, and keeps nothing of this run.");
     return QApplication::exec();
 }
 
@@ -106,11 +114,18 @@ int main(int argc, char* argv[]) {
         break;
     }
 
+    // Before any thread starts, so that a signal is only ever noted; from here on TERM, INT and
+    // HUP close the window as its close button does, once it is up.
     try {
-        const std::optional<std::string> trouble = enterFolderToStartIn(line);
+        platform::noteEndRequests();
+    } catch (const platform::PlatformError& error) {
+        std::cerr << "pelox: " << error.what() << '\n'; // the window runs all the same
+    }
+    try {
+        const WindowHome home = enterFolderToStartIn(line);
         int qtArgc = 1; // Qt reads none of the arguments: they were ours
         QApplication application(qtArgc, argv);
-        return runWindow(trouble);
+        return runWindow(home);
     } catch (const Error& error) {
         // a folder named by --home that cannot be used, or one the controls cannot even open
         std::cerr << "pelox: " << error.what() << '\n';

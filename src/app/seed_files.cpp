@@ -3,7 +3,8 @@
 // @ROMDIR@) into HOME, and pelox.ini with the first one's NAME.mdl current, through the program's
 // own writers, so any folder name is quoted as the program reads it. A folder no field can carry
 // is written by the name it has from inside HOME, where the program starts. A ROM folder a
-// template names that this machine lacks is HOME, where every new emulator opens.
+// template names that this machine lacks is HOME, where every new emulator opens. A settings
+// file or pelox.ini that HOME holds already, in any case, is the user's and stays as it is.
 #include "error/error.h"
 #include "error/programming_error.h"
 #include "platform/folders.h"
@@ -48,6 +49,9 @@ std::vector<std::string> linesOf(std::string_view text) {
 std::string seedSettings(const std::string& home, const std::string& templatePath) {
     const std::string settingsName = platform::lastComponent(
         templatePath.substr(0, templatePath.size() - std::string_view(".in").size()));
+    const std::string modelName = settingsName.substr(0, settingsName.size() - 4) + ".mdl";
+    if (platform::findNameNoCase(home, settingsName))
+        return modelName;
     textfiles::LineWriter settings(platform::joinPath(home, settingsName));
     const std::vector<std::string> lines =
         linesOf(platform::readSmallFile(templatePath, std::size_t{1} << 20));
@@ -63,7 +67,7 @@ std::string seedSettings(const std::string& home, const std::string& templatePat
             settings.writeText(line);
     }
     settings.close();
-    return settingsName.substr(0, settingsName.size() - 4) + ".mdl";
+    return modelName;
 }
 
 void seed(const std::string& homeArgument, const std::vector<std::string>& templatePaths) {
@@ -79,6 +83,8 @@ void seed(const std::string& homeArgument, const std::vector<std::string>& templ
     for (std::size_t i = 0; i < models.size(); ++i)
         if (models[i] == current)
             index = static_cast<long long>(i) + 1;
+    if (platform::findNameNoCase(home, textfiles::HomeFileName))
+        return;
     const bool carriesHome = textfiles::LineWriter::canCarry(textfiles::HomeDirLabel + home);
     textfiles::writeHomeFile(platform::joinPath(home, textfiles::HomeFileName),
                              carriesHome ? home : ".", textfiles::Number(index));

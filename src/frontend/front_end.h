@@ -80,6 +80,7 @@ private:
     void loadEmulator(bool resetFirst);
     void readModelFile();
     void showModelFaults();
+    void showFilesLeftAlone(const Steps& steps);
 
     // option pages
     void buildOptionPanel();

@@ -1,5 +1,7 @@
 #include "frontend/front_end_error.h"
 
+#include "textfiles/file_error.h"
+
 #include <filesystem>
 #include <new>
 
@@ -10,6 +12,8 @@ void asFrontEndError(const std::function<void()>& part) {
         part();
     } catch (const FrontEndError&) {
         throw;
+    } catch (const textfiles::FileTooLarge& error) {
+        throw FileLeftAlone(std::string(error.what()) + "; Pelox leaves it as it is");
     } catch (const Error& error) {
         throw FrontEndError(error.what());
     } catch (const std::bad_alloc&) {

@@ -15,6 +15,12 @@ public:
     explicit FrontEndError(const std::string& what) : Error(what) {}
 };
 
+// A file larger than the front end reads: said even at start-up, and never written over.
+class FileLeftAlone : public FrontEndError {
+public:
+    explicit FileLeftAlone(const std::string& what) : FrontEndError(what) {}
+};
+
 // Runs a part of the front end. An error of a module below, no memory, or a file system that
 // failed comes out of it as a FrontEndError; anything else, a programming error, as it was.
 void asFrontEndError(const std::function<void()>& part);

@@ -50,6 +50,7 @@ void FrontEnd::save() {
 // once a file in one user action. "Keep" leaves it unread, so the next save asks again. Outside a
 // save (a file written at start-up, which was missing then) it is left as it is.
 bool FrontEnd::mayWrite(const std::string& path) {
+    seen_.checkNotLeftAlone(path); // too large to read is too large to know what a save takes
     if (!seen_.changedSince(path))
         return true;
     if (steps().mode() != Steps::Mode::Keep)

@@ -8,18 +8,30 @@ namespace pelox::frontend {
 
 std::string SeenFiles::read(const std::string& path) {
     std::string content;
-    asFrontEndError([&] {
-        seen_.erase(path);
-        if (!platform::isFile(path))
-            sawNoFile(path); // as much a sight as any bytes: one that appears later is new
-        content = textfiles::readTextFile(path);
-        seen_[path] = content;
-    });
+    leftAlone_.erase(path);
+    try {
+        asFrontEndError([&] {
+            seen_.erase(path);
+            if (!platform::isFile(path))
+                sawNoFile(path); // as much a sight as any bytes: one that appears later is new
+            content = textfiles::readTextFile(path);
+            seen_[path] = content;
+        });
+    } catch (const FileLeftAlone& error) {
+        leftAlone_[path] = error.what();
+        throw;
+    }
     return content;
 }
 
 void SeenFiles::wrote(const std::string& path, std::string content) {
+    leftAlone_.erase(path);
     seen_[path] = std::move(content);
+}
+
+void SeenFiles::checkNotLeftAlone(const std::string& path) const {
+    if (const auto found = leftAlone_.find(path); found != leftAlone_.end())
+        throw FileLeftAlone(found->second);
 }
 
 void SeenFiles::sawNoFile(const std::string& path) {

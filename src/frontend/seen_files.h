@@ -13,7 +13,8 @@ namespace pelox::frontend {
 class SeenFiles {
 public:
     // The whole file, recorded as seen. Throws FrontEndError when it cannot be read; a
-    // missing file is then recorded as missing, any other as never seen.
+    // missing file is then recorded as missing, any other as never seen, and one too large
+    // (FileLeftAlone) as left alone until it is read or written again.
     std::string read(const std::string& path);
     void wrote(const std::string& path, std::string content);
     void sawNoFile(const std::string& path);
@@ -23,8 +24,12 @@ public:
     // FrontEndError when the file is there but cannot be read.
     bool changedSince(const std::string& path) const;
 
+    // Throws FileLeftAlone for a file that the last read left alone for its size.
+    void checkNotLeftAlone(const std::string& path) const;
+
 private:
     std::map<std::string, std::optional<std::string>> seen_; // nothing: there was no file
+    std::map<std::string, std::string> leftAlone_;           // why, by path
 };
 
 } // namespace pelox::frontend

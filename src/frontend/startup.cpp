@@ -1,9 +1,12 @@
 #include "frontend/front_end.h"
+#include "launchfile/command_file.h"
 #include "platform/folders.h"
 #include "platform/names.h"
+#include "platform/safe_write.h"
 #include "platform/texts.h"
 #include "textfiles/home_file.h"
 #include "textfiles/model_file.h"
+#include "textfiles/settings_file.h"
 
 #include <algorithm>
 
@@ -43,7 +46,16 @@ void FrontEnd::lockHome() {
         homeLock_.emplace(home);
         lockedHome_ = home;
     });
-    if (!homeLock_ || homeLock_->held())
+    if (homeLock_ && homeLock_->held()) {
+        // no other copy writes here without asking, and none of this one's writes is under way
+        platform::removeLeftTemporaries(home, [](std::string_view target) {
+            return platform::endsWithNoCase(target, textfiles::SettingsExtension) ||
+                   platform::equalsNoCase(target, textfiles::HomeFileName) ||
+                   platform::equalsNoCase(target, launchfile::CommandFileName);
+        });
+        return;
+    }
+    if (!homeLock_)
         return;
     homeLock_.reset();
     host_.tellUser(

@@ -4,13 +4,14 @@
 #include "frontend/front_end_error.h"
 #include "platform/report.h"
 
-
 namespace pelox::frontend {
 
 bool Steps::run(std::string_view what, const std::function<void()>& step) {
     try {
         asFrontEndError(step);
         return true;
+    } catch (const FileLeftAlone& error) {
+        saidAlways("cannot " + std::string(what) + ": " + error.what());
     } catch (...) {
         failed("cannot " + std::string(what) + ": " +
                reasonOfCaught("pelox", "the step \"" + std::string(what) + "\""));
@@ -34,6 +35,16 @@ void Steps::failed(const std::string& line) {
         platform::reportLine("pelox", line);
     else if (mode_ == Mode::Keep)
         kept_.push_back(line);
+}
+
+void Steps::saidAlways(const std::string& line) {
+    if (mode_ == Mode::Keep) {
+        kept_.push_back(line);
+        return;
+    }
+    platform::reportLine("pelox", line);
+    if (mode_ == Mode::Report)
+        leftAlone_.push_back(line);
 }
 
 void warn(const std::vector<std::string>& lines) {

@@ -11,7 +11,9 @@ namespace pelox::frontend {
 // condition whose test fails counts as holding, so the steps it guards run. Start-up skips
 // silently; a save keeps what it skipped for the user to be told; every other operation says on
 // standard error what it skipped. A step fails by a pelox::Error; anything else it throws is a
-// programming error, reported as one before the step is skipped all the same.
+// programming error, reported as one before the step is skipped all the same. A file left alone
+// for its size is said in every mode: on standard error at start-up, and kept for a box where
+// the user's own action met it.
 class Steps {
 public:
     enum class Mode { Silent, Report, Keep };
@@ -29,10 +31,15 @@ public:
 
     // What a Keep operation skipped, one line each.
     const std::vector<std::string>& kept() const { return kept_; }
+    // The files a Report operation left alone, for the user to be told in a box.
+    const std::vector<std::string>& leftAlone() const { return leftAlone_; }
 
 private:
+    void saidAlways(const std::string& line);
+
     Mode mode_;
     std::vector<std::string> kept_;
+    std::vector<std::string> leftAlone_;
 };
 
 // Lines that are always said, in every mode: a model file that breaks a limit.

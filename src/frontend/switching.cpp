@@ -85,6 +85,7 @@ void FrontEnd::switchToCurrent() {
     controls_.Text1.setText(state_.currentModelFile());
     loadEmulator(true);
     showModelFaults();
+    showFilesLeftAlone(operation.steps());
 }
 
 // The user stepped onto this model: its faults are shown in a box, once a run, or again when
@@ -106,6 +107,16 @@ void FrontEnd::showModelFaults() {
     if (count > ShownModelFaults)
         message += "\nand " + std::to_string(count - ShownModelFaults) +
                    " more, said on standard error and by pelox --check";
+    host_.showUser(message);
+}
+
+// Standard error has them already.
+void FrontEnd::showFilesLeftAlone(const Steps& steps) {
+    if (steps.leftAlone().empty())
+        return;
+    std::string message;
+    for (const std::string& line : steps.leftAlone())
+        message += (message.empty() ? "" : "\n") + line;
     host_.showUser(message);
 }
 

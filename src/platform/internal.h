@@ -102,9 +102,12 @@ void checkWritable(const std::string& path, const std::string& folder);
 // StaleAfter, as far as it can: the file itself is in place already.
 void clearStaleTemporaries(const std::string& target);
 
-// safe_write_<system>.cpp: clearStaleTemporaries's work on the entries of folder, regular files
-// only, never links. May throw what the system's listing throws.
-void removeStaleTemporaries(const std::string& folder, std::string_view prefix);
+// safe_write_<system>.cpp: removes the entries of folder that isTemporary takes and that are
+// older than olderThan, regular files only, never links. May throw what the system's listing
+// throws.
+void removeTemporaries(const std::string& folder,
+                       const std::function<bool(std::string_view)>& isTemporary,
+                       std::chrono::seconds olderThan);
 
 // --- small file
 

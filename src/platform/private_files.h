@@ -41,6 +41,11 @@ public:
     std::string makeLinkFolder(const std::string& prefix, const std::string& linkName,
                                const std::string& target, long maxAgeSeconds) const;
 
+    // Removes a folder that makeLinkFolder returned, once what it stood for is done with: the
+    // stand-in alone, then the folder, whatever its age. A folder holding anything more stays,
+    // and so does one that cannot be removed (the age rule takes it later).
+    void removeLinkFolder(const std::string& folder) const;
+
 private:
     std::string path_;
     // the descriptor, or the handle on Windows; -1 (INVALID_HANDLE_VALUE there too) when none

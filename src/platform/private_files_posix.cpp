@@ -202,29 +202,33 @@ std::vector<std::string> entriesOf(int folder) {
     return names;
 }
 
-// Removes the stand-in alone (never what a link leads to), then the emptied folder; anything
-// of a like name that the launcher did not make is the user's and stays.
+// Removes the stand-in alone (never what a link leads to), then the emptied folder, when the
+// folder name in parent is the user's and older than maxAgeSeconds (any age when negative).
+// Anything that holds more than the link is not as the launcher left it and stays.
+void removeLinkFolderAt(int parent, const std::string& name, long maxAgeSeconds) {
+    const Descriptor folder(openFolderAt(parent, name.c_str()));
+    struct stat info {};
+    if (folder.get() < 0 || fstat(folder.get(), &info) != 0 || info.st_uid != geteuid())
+        return;
+    const auto written = std::chrono::system_clock::from_time_t(info.st_mtime);
+    if (maxAgeSeconds >= 0 &&
+        std::chrono::system_clock::now() - written <= std::chrono::seconds(maxAgeSeconds))
+        return;
+    const std::vector<std::string> inside = entriesOf(folder.get());
+    struct stat standIn {};
+    if (inside.size() != 1 ||
+        fstatat(folder.get(), inside[0].c_str(), &standIn, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(standIn.st_mode))
+        return;
+    if (unlinkat(folder.get(), inside[0].c_str(), 0) == 0)
+        unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+// Anything of a like name that the launcher did not make is the user's and stays.
 void removeStaleLinkFolders(int parent, const std::string& prefix, long maxAgeSeconds) {
-    const auto now = std::chrono::system_clock::now();
-    for (const std::string& name : entriesOf(parent)) {
-        if (!isLinkFolderName(name, prefix))
-            continue;
-        const Descriptor folder(openFolderAt(parent, name.c_str()));
-        struct stat info {};
-        if (folder.get() < 0 || fstat(folder.get(), &info) != 0 || info.st_uid != geteuid())
-            continue;
-        const auto written = std::chrono::system_clock::from_time_t(info.st_mtime);
-        if (now - written <= std::chrono::seconds(maxAgeSeconds))
-            continue;
-        const std::vector<std::string> inside = entriesOf(folder.get());
-        struct stat standIn {};
-        if (inside.size() != 1 ||
-            fstatat(folder.get(), inside[0].c_str(), &standIn, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISLNK(standIn.st_mode))
-            continue;
-        if (unlinkat(folder.get(), inside[0].c_str(), 0) == 0)
-            unlinkat(parent, name.c_str(), AT_REMOVEDIR);
-    }
+    for (const std::string& name : entriesOf(parent))
+        if (isLinkFolderName(name, prefix))
+            removeLinkFolderAt(parent, name, maxAgeSeconds);
 }
 
 } // namespace
@@ -308,6 +312,12 @@ void PrivateFolder::appendLine(const std::string& name, std::string_view line,
     }
     if (close(fd.release()) != 0)
         refusePrivate("the log", path, std::string("cannot be written: ") + reason());
+}
+
+void PrivateFolder::removeLinkFolder(const std::string& folder) const {
+    const std::string name = lastComponent(folder);
+    if (folder == joinPath(path_, name))
+        removeLinkFolderAt(static_cast<int>(native_), name, -1);
 }
 
 std::string PrivateFolder::makeLinkFolder(const std::string& prefix, const std::string& linkName,

@@ -248,43 +248,48 @@ bool removeOnClose(HANDLE handle) {
     return SetFileInformationByHandle(handle, FileDispositionInfo, &remove, sizeof remove) != 0;
 }
 
-// Removes the copy alone, then the emptied folder; anything of a like name that the launcher
-// did not make is the user's and stays.
+// Removes the copy alone, then the emptied folder, when the folder name in parent is older than
+// maxAgeSeconds (any age when negative). Anything that holds more than the copy stays.
+void removeLinkFolderAt(HANDLE parent, const std::wstring& name, long maxAgeSeconds) {
+    Handle folder;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!NT_SUCCESS(openIn(parent, name, DELETE | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                           FILE_OPEN, FILE_DIRECTORY_FILE, folder)) ||
+        !GetFileInformationByHandle(folder.get(), &info) || isLink(info))
+        return;
+    ULARGE_INTEGER written{};
+    written.LowPart = info.ftLastWriteTime.dwLowDateTime;
+    written.HighPart = info.ftLastWriteTime.dwHighDateTime;
+    FILETIME nowTime{};
+    GetSystemTimeAsFileTime(&nowTime);
+    ULARGE_INTEGER now{};
+    now.LowPart = nowTime.dwLowDateTime;
+    now.HighPart = nowTime.dwHighDateTime;
+    constexpr unsigned long long TicksASecond = 10'000'000; // file times count 100 ns
+    if (maxAgeSeconds >= 0 &&
+        (now.QuadPart < written.QuadPart || (now.QuadPart - written.QuadPart) / TicksASecond <=
+                                                static_cast<unsigned long long>(maxAgeSeconds)))
+        return;
+    const auto inside = entriesOf(folder.get());
+    if (inside.size() != 1 ||
+        (inside[0].second & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+        return;
+    Handle copy;
+    if (NT_SUCCESS(openIn(folder.get(), inside[0].first, DELETE, FILE_OPEN, FILE_NON_DIRECTORY_FILE,
+                          copy)) &&
+        removeOnClose(copy.get())) {
+        copy = Handle(); // gone once closed: then the folder is empty
+        removeOnClose(folder.get());
+    }
+}
+
+// Anything of a like name that the launcher did not make is the user's and stays.
 void removeStaleLinkFolders(HANDLE parent, const std::string& prefix, long maxAgeSeconds) {
     for (const auto& [name, attributes] : entriesOf(parent)) {
-        if (!isLinkFolderName(fs::path(name).string(), prefix) ||
-            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-            (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-            continue;
-        Handle folder;
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!NT_SUCCESS(openIn(parent, name, DELETE | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                               FILE_OPEN, FILE_DIRECTORY_FILE, folder)) ||
-            !GetFileInformationByHandle(folder.get(), &info) || isLink(info))
-            continue;
-        ULARGE_INTEGER written{};
-        written.LowPart = info.ftLastWriteTime.dwLowDateTime;
-        written.HighPart = info.ftLastWriteTime.dwHighDateTime;
-        FILETIME nowTime{};
-        GetSystemTimeAsFileTime(&nowTime);
-        ULARGE_INTEGER now{};
-        now.LowPart = nowTime.dwLowDateTime;
-        now.HighPart = nowTime.dwHighDateTime;
-        constexpr unsigned long long TicksASecond = 10'000'000; // file times count 100 ns
-        if (now.QuadPart < written.QuadPart || (now.QuadPart - written.QuadPart) / TicksASecond <=
-                                                   static_cast<unsigned long long>(maxAgeSeconds))
-            continue;
-        const auto inside = entriesOf(folder.get());
-        if (inside.size() != 1 ||
-            (inside[0].second & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
-            continue;
-        Handle copy;
-        if (NT_SUCCESS(openIn(folder.get(), inside[0].first, DELETE, FILE_OPEN,
-                              FILE_NON_DIRECTORY_FILE, copy)) &&
-            removeOnClose(copy.get())) {
-            copy = Handle(); // gone once closed: then the folder is empty
-            removeOnClose(folder.get());
-        }
+        if (isLinkFolderName(fs::path(name).string(), prefix) &&
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            removeLinkFolderAt(parent, name, maxAgeSeconds);
     }
 }
 
@@ -370,6 +375,12 @@ void PrivateFolder::appendLine(const std::string& name, std::string_view line,
     if (!WriteFile(log.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
         written != text.size())
         refusePrivate("the log", path, "cannot be written: " + windowsReason(GetLastError()));
+}
+
+void PrivateFolder::removeLinkFolder(const std::string& folder) const {
+    const std::string name = lastComponent(folder);
+    if (folder == joinPath(path_, name))
+        removeLinkFolderAt(reinterpret_cast<HANDLE>(native_), wide(name), -1);
 }
 
 std::string PrivateFolder::makeLinkFolder(const std::string& prefix, const std::string& linkName,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,12 @@ struct RunWatch {
     std::function<void()> stillRunning; // once, when the program still runs at checkAfter
     // the program has ended, and everything it wrote has been through output
     std::function<void(const ProgramEnd&)> ended;
+    // once the program's output has ended: what this process adds to its own standard error
+    // after it, passed on the same way, never waited for (empty: nothing)
+    std::function<std::string()> lastWords;
+    // at the very end, for each of this process's own outputs that did not take everything:
+    // how many bytes were dropped
+    std::function<void(OutputStream, std::size_t)> dropped;
 };
 
 // Runs program with arguments in workingFolder, the extra environment variables set, as a child

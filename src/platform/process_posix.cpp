@@ -2,6 +2,7 @@
 
 #include "platform/folders.h"
 #include "platform/internal.h"
+#include "platform/own_output.h"
 #include "platform/platform_error.h"
 #include "platform/report_channel.h"
 
@@ -269,11 +270,16 @@ private:
     struct sigaction saved_[5]{};
 };
 
+sigset_t threadSignals() {
+    sigset_t set = watchedSignals();
+    sigaddset(&set, SIGPIPE);
+    return set;
+}
+
 // Blocks the watched signals for its lifetime, so a handler never sees the child half set.
 class BlockedSignals {
 public:
-    BlockedSignals() {
-        const sigset_t set = watchedSignals();
+    explicit BlockedSignals(const sigset_t& set = watchedSignals()) {
         pthread_sigmask(SIG_BLOCK, &set, &caller_);
     }
     ~BlockedSignals() { pthread_sigmask(SIG_SETMASK, &caller_, nullptr); }
@@ -354,14 +360,34 @@ pid_t spawn(const std::string& program, const std::vector<char*>& argv,
     return child;
 }
 
-// One of the program's outputs, passed on to this process's own as it comes. Owns from.
+// Writes to fd as far as it takes now, waiting for it; 0 once it is gone.
+std::size_t writeSomeTo(int fd, std::string_view bytes) {
+    for (;;) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0)
+            return static_cast<std::size_t>(n);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN) { // made non-blocking by whoever shares it
+            pollfd writable{fd, POLLOUT, 0};
+            poll(&writable, 1, -1);
+            continue;
+        }
+        return 0;
+    }
+}
+
+// One of the program's outputs, passed on to this process's own as it comes, never waiting for
+// it (OwnOutput). Owns from.
 struct Relay {
     int from;
-    int to;
+    OwnOutput to;
     OutputStream stream;
-    bool broken = false; // this process's own output is gone: what comes is read and dropped
 
-    Relay(int source, int target, OutputStream kind) : from(source), to(target), stream(kind) {}
+    Relay(int source, int target, OutputStream kind)
+        : from(source), to([target](std::string_view bytes) { return writeSomeTo(target, bytes); },
+                           RelayBound, RelayPatience),
+          stream(kind) {}
     ~Relay() { close(); }
     Relay(const Relay&) = delete;
     Relay& operator=(const Relay&) = delete;
@@ -371,21 +397,6 @@ struct Relay {
         if (from >= 0)
             ::close(from);
         from = -1;
-    }
-
-    void write(const char* data, std::size_t size) {
-        while (size > 0 && !broken) {
-            const ssize_t n = ::write(to, data, size);
-            if (n > 0) {
-                data += n;
-                size -= static_cast<std::size_t>(n);
-            } else if (n < 0 && errno == EAGAIN) {
-                pollfd writable{to, POLLOUT, 0};
-                poll(&writable, 1, -1);
-            } else if (n == 0 || errno != EINTR) {
-                broken = true;
-            }
-        }
     }
 
     // Passes on what has arrived; with most, no more than that. Closes at the end.
@@ -405,7 +416,7 @@ struct Relay {
                 return;
             }
             const auto size = static_cast<std::size_t>(got);
-            write(buffer, size);
+            to.put(std::string_view(buffer, size));
             if (watch.output)
                 watch.output(stream, std::string_view(buffer, size));
             moved += size;
@@ -479,22 +490,31 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
     if (watch.started)
         watch.started();
 
+    // Their threads write with the signals blocked: a handler runs on this thread alone, and an
+    // output gone meanwhile fails the write (EPIPE) after the watch too, never ending the process.
+    std::optional<BlockedSignals> quietThreads(std::in_place, threadSignals());
     Relay relays[] = {{output.takeRead(), STDOUT_FILENO, OutputStream::Output},
                       {error.takeRead(), STDERR_FILENO, OutputStream::Error}};
+    quietThreads.reset();
     bool checked = !watch.stillRunning;
     std::optional<ProgramEnd> end;
     while (!end || ((relays[0].open() || relays[1].open()) && !endAsked)) {
         pollfd ready[3] = {{wakeUp.read, POLLIN, 0}};
         nfds_t count = 1;
-        for (const Relay& relay : relays)
-            if (relay.open())
+        bool heldBack = false;
+        for (Relay& relay : relays) {
+            if (relay.open() && relay.to.full())
+                heldBack = true; // the program waits on its pipe meanwhile
+            else if (relay.open())
                 ready[count++] = {relay.from, POLLIN, 0};
-        int timeout = -1;
+        }
+        int timeout = heldBack ? static_cast<int>(HeldBackLook.count()) : -1;
         const auto elapsed = std::chrono::steady_clock::now() - start;
         if (!end && !checked) {
             const auto left =
                 std::chrono::ceil<std::chrono::milliseconds>(watch.checkAfter - elapsed);
-            timeout = static_cast<int>(std::max<long long>(0, left.count()));
+            const int untilCheck = static_cast<int>(std::max<long long>(0, left.count()));
+            timeout = timeout < 0 ? untilCheck : std::min(timeout, untilCheck);
         }
         if (poll(ready, count, timeout) < 0 && errno != EINTR) {
             for (Relay& relay : relays) // nothing left to wait on but the program itself
@@ -521,6 +541,13 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
                     watch.ended(*end);
             }
         }
+    }
+    if (watch.lastWords)
+        relays[1].to.put(watch.lastWords());
+    for (Relay& relay : relays) {
+        const std::size_t dropped = relay.to.finish();
+        if (dropped > 0 && watch.dropped)
+            watch.dropped(relay.stream, dropped);
     }
     return *end;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/folders.h"
 #include "platform/internal.h"
+#include "platform/own_output.h"
 #include "platform/platform_error.h"
 #include "platform/windows_command.h"
 #include "platform/windows_handle.h"
@@ -121,7 +122,16 @@ namespace {
 // covers the program and both outputs, and whose other end the program gets.
 class Relay {
 public:
-    Relay(HANDLE to, OutputStream stream) : to_(to), stream_(stream) {}
+    Relay(HANDLE to, OutputStream stream)
+        : stream_(stream),
+          to_(
+              [to](std::string_view bytes) -> std::size_t {
+                  DWORD written = 0;
+                  const DWORD size =
+                      static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+                  return WriteFile(to, bytes.data(), size, &written, nullptr) ? written : 0;
+              },
+              RelayBound, RelayPatience) {}
     ~Relay() { close(); }
     Relay(const Relay&) = delete;
     Relay& operator=(const Relay&) = delete;
@@ -146,13 +156,18 @@ public:
     }
 
     HANDLE programEnd() const { return write_.get(); }
+    OutputStream stream() const { return stream_; }
+    OwnOutput& own() { return to_; }
+    // nothing asked for while this process's own output is full
+    bool heldBack() const { return open() && !pending_; }
     void closeProgramEnd() { write_.reset(); }
     bool open() const { return read_.valid(); }
     HANDLE event() const { return event_.get(); }
 
-    // Asks for what comes next; what has come already is passed on at once.
+    // Asks for what comes next; what has come already is passed on at once. While this process's
+    // own output is full nothing is asked for: the program waits on its pipe.
     void ask(const RunWatch& watch) {
-        while (open() && !pending_) {
+        while (open() && !pending_ && !to_.full()) {
             overlapped_ = OVERLAPPED{};
             overlapped_.hEvent = event_.get();
             DWORD got = 0;
@@ -211,22 +226,17 @@ private:
     void passOn(const RunWatch& watch, DWORD size) {
         if (size == 0)
             return;
-        DWORD written = 0;
-        for (DWORD done = 0; !broken_ && done < size; done += written) {
-            if (!WriteFile(to_, buffer_ + done, size - done, &written, nullptr) || written == 0)
-                broken_ = true; // this process's own output is gone: what comes is dropped
-        }
+        to_.put(std::string_view(buffer_, size));
         if (watch.output)
             watch.output(stream_, std::string_view(buffer_, size));
     }
 
-    HANDLE to_;
     OutputStream stream_;
     Handle read_, write_, event_;
     OVERLAPPED overlapped_{};
     bool pending_ = false;
-    bool broken_ = false;
     char buffer_[64 * 1024];
+    OwnOutput to_; // this process's own output, never waited for
 };
 
 } // namespace
@@ -283,10 +293,13 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
             if (relay.open())
                 waits[count++] = relay.event();
         DWORD timeout = INFINITE;
+        for (const Relay& relay : *relays)
+            if (relay.open() && relay.heldBack())
+                timeout = static_cast<DWORD>(HeldBackLook.count());
         if (!end && !checked) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(
                 watch.checkAfter - (std::chrono::steady_clock::now() - began));
-            timeout = static_cast<DWORD>(std::max<long long>(0, left.count()));
+            timeout = std::min(timeout, static_cast<DWORD>(std::max<long long>(0, left.count())));
         }
         if (WaitForMultipleObjects(count, waits, FALSE, timeout) == WAIT_FAILED) {
             for (Relay& relay : *relays) // nothing left to wait on but the program itself
@@ -296,9 +309,12 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
             checked = true;
             watch.stillRunning();
         }
-        for (Relay& relay : *relays)
+        for (Relay& relay : *relays) {
             if (relay.open() && WaitForSingleObject(relay.event(), 0) == WAIT_OBJECT_0)
                 relay.take(watch);
+            else if (relay.heldBack())
+                relay.ask(watch); // room again, or the output stalled: read on
+        }
         if (!end && WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0) {
             for (Relay& relay : *relays)
                 relay.drain(watch);
@@ -311,6 +327,13 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
             if (watch.ended)
                 watch.ended(*end);
         }
+    }
+    if (watch.lastWords)
+        (*relays)[1].own().put(watch.lastWords());
+    for (Relay& relay : *relays) {
+        const std::size_t dropped = relay.own().finish();
+        if (dropped > 0 && watch.dropped)
+            watch.dropped(relay.stream(), dropped);
     }
     return *end;
 }

@@ -4,6 +4,8 @@
 #include "platform/internal.h"
 #include "platform/platform_error.h"
 
+#include <optional>
+
 namespace pelox::platform {
 namespace {
 
@@ -31,6 +33,20 @@ bool isTemporaryName(std::string_view entry, std::string_view prefix) {
     return isRandomName(entry, prefix, SuffixLength);
 }
 
+namespace {
+
+// The file that entry, a temporary name, was written for; nothing for any other name.
+std::optional<std::string_view> targetOfTemporary(std::string_view entry) {
+    if (entry.size() < SuffixLength + 3 || !entry.starts_with('.'))
+        return std::nullopt;
+    const std::string_view target = entry.substr(1, entry.size() - SuffixLength - 2);
+    if (!isTemporaryName(entry, temporaryPrefix(std::string(target))))
+        return std::nullopt;
+    return target;
+}
+
+} // namespace
+
 void cannotWrite(const std::string& path, const std::string& why) {
     throw PlatformError("cannot write " + path + ": " + why);
 }
@@ -48,9 +64,27 @@ void clearStaleTemporaries(const std::string& target) {
     const std::string folderPart = folderOf(target);
     const std::string prefix = temporaryPrefix(lastComponent(target));
     try {
-        removeStaleTemporaries(folderPart.empty() ? "." : folderPart, prefix);
+        removeTemporaries(
+            folderPart.empty() ? "." : folderPart,
+            [&](std::string_view entry) { return isTemporaryName(entry, prefix); },
+            std::chrono::duration_cast<std::chrono::seconds>(StaleAfter));
     } catch (const std::bad_alloc&) { // the file is in place: the next save clears the rest
     } catch (const std::filesystem::filesystem_error&) { // likewise, for a name it cannot read
+    }
+}
+
+void removeLeftTemporaries(const std::string& folder,
+                           const std::function<bool(std::string_view)>& isTarget) {
+    try {
+        removeTemporaries(
+            folder,
+            [&](std::string_view entry) {
+                const std::optional<std::string_view> target = targetOfTemporary(entry);
+                return target && isTarget(*target);
+            },
+            std::chrono::seconds(0));
+    } catch (const std::bad_alloc&) { // what is left waits for the next start or the age rule
+    } catch (const std::filesystem::filesystem_error&) {
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,11 @@ void checkReplaceable(const std::string& path);
 // that earlier writes of the same file left behind when cut off (a crash, a power cut) and that
 // are more than an hour old are removed.
 void replaceFile(const std::string& path, std::string_view content);
+
+// Removes the temporary files in folder that writes of its files left behind when cut off (a
+// kill, a crash), for the targets whose names isTarget takes, however new they are: for the one
+// writer of those files, who knows that none of its writes is under way. As far as it can.
+void removeLeftTemporaries(const std::string& folder,
+                           const std::function<bool(std::string_view)>& isTarget);
 
 } // namespace pelox::platform

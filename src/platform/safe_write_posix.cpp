@@ -90,19 +90,20 @@ struct DirCloser {
 
 // Only regular files of our own name pattern for this one target go, never a link or anything
 // else.
-void removeStaleTemporaries(const std::string& folder, std::string_view prefix) {
+void removeTemporaries(const std::string& folder,
+                       const std::function<bool(std::string_view)>& isTemporary,
+                       std::chrono::seconds olderThan) {
     const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
     if (!dir)
         return;
     const int fd = dirfd(dir.get());
-    const std::time_t cutoff =
-        std::time(nullptr) - std::chrono::duration_cast<std::chrono::seconds>(StaleAfter).count();
+    const std::time_t cutoff = std::time(nullptr) - olderThan.count();
     std::vector<std::string> stale;
     while (const dirent* entry = readdir(dir.get())) {
         struct stat info {};
-        if (isTemporaryName(entry->d_name, prefix) &&
+        if (isTemporary(entry->d_name) &&
             fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            info.st_mtime < cutoff)
+            (olderThan.count() == 0 || info.st_mtime < cutoff))
             stale.emplace_back(entry->d_name);
     }
     for (const std::string& name : stale)

@@ -27,17 +27,19 @@ public:
 
 } // namespace
 
-void removeStaleTemporaries(const std::string& folder, std::string_view prefix) {
+void removeTemporaries(const std::string& folder,
+                       const std::function<bool(std::string_view)>& isTemporary,
+                       std::chrono::seconds olderThan) {
     namespace fs = std::filesystem;
-    const auto cutoff = fs::file_time_type::clock::now() - StaleAfter;
+    const auto cutoff = fs::file_time_type::clock::now() - olderThan;
     std::error_code error;
     std::vector<fs::path> stale;
     fs::directory_iterator entry(fs::path(folder), error);
     for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
         std::error_code ignored;
-        if (isTemporaryName(entry->path().filename().string(), prefix) &&
+        if (isTemporary(entry->path().filename().string()) &&
             fs::is_regular_file(entry->symlink_status(ignored)) &&
-            entry->last_write_time(ignored) < cutoff)
+            (olderThan.count() == 0 || entry->last_write_time(ignored) < cutoff))
             stale.push_back(entry->path());
     }
     for (const fs::path& path : stale)

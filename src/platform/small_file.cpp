@@ -28,7 +28,8 @@ void checkSmallFile(const std::string& path, bool folder, bool regular, unsigned
 
 void checkSize(const std::string& path, unsigned long long size, std::size_t limit) {
     if (size > limit)
-        cannotRead(path, "it is larger than " + sizeLimit(limit));
+        throw FileTooLarge("cannot read " + path + ": it is larger than " + sizeLimit(limit),
+                           limit);
 }
 
 } // namespace pelox::platform

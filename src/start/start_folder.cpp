@@ -1,6 +1,7 @@
 #include "start/start_folder.h"
 
 #include "platform/folders.h"
+#include "platform/home_lock.h"
 #include "platform/names.h"
 #include "platform/platform_error.h"
 #include "platform/process.h"
@@ -9,7 +10,10 @@
 #include "textfiles/home_file.h"
 #include "textfiles/model_file.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 namespace pelox::start {
 namespace {
@@ -46,6 +50,34 @@ bool isModelFile(const std::string& path) {
         return textfiles::readsAsModel(platform::readFileHead(path, ModelHeadSize));
     } catch (const platform::PlatformError&) {
         return false; // nothing Pelox could read as a model: not one of its files
+    }
+}
+
+// A seed takes well under a second; one that holds its lock this long is stuck, and this start
+// goes on without the home.
+constexpr std::chrono::seconds SeedWait{60};
+constexpr std::chrono::milliseconds SeedPoll{50};
+
+// The lock of the folder that holds the user's own home: one start seeds at a time, and one
+// that finds it held waits. A folder that cannot hold a lock at all (read-only, a file system
+// without locks) gets none, and the seed goes on without it as any single start does. Throws
+// StartError when the other start takes too long.
+std::unique_ptr<platform::HomeLock> lockSeeding(const std::string& home) {
+    const std::string parent = platform::folderOf(home);
+    const auto until = std::chrono::steady_clock::now() + SeedWait;
+    for (;;) {
+        std::unique_ptr<platform::HomeLock> lock;
+        try {
+            lock = std::make_unique<platform::HomeLock>(parent.empty() ? "." : parent);
+        } catch (const platform::PlatformError&) {
+            return nullptr; // no lock to be had here, by this start or another
+        }
+        if (lock->held())
+            return lock;
+        if (std::chrono::steady_clock::now() >= until)
+            throw StartError("cannot make your Pelox home " + home +
+                             ": another start of Pelox has been making it for a minute");
+        std::this_thread::sleep_for(SeedPoll);
     }
 }
 
@@ -119,6 +151,9 @@ void seedUsersHome(const std::string& folder, const Installation& installation) 
     int status = 0;
     try {
         platform::makeOwnFolders(folder);
+        const std::unique_ptr<platform::HomeLock> lock = lockSeeding(folder);
+        if (isSeeded(folder))
+            return; // by the start that held the lock
         status = platform::runAndWait(script, {folder, installation.examples});
     } catch (const platform::PlatformError& error) {
         throw StartError("cannot make your Pelox home " + folder + ": " + error.what());

@@ -59,7 +59,9 @@ StartFolder chooseStartFolder(const std::optional<std::string>& named,
 bool isSeeded(const std::string& folder);
 
 // Makes and seeds the user's own home with the installed examples, or finishes a seed that
-// stopped half-way, through the installed seed script. Throws StartError saying why not.
+// stopped half-way, through the installed seed script, adding only what is missing. One start
+// seeds at a time, under a lock in the folder that holds the home: another start waits for it
+// and then finds the home seeded. Throws StartError saying why not.
 void seedUsersHome(const std::string& folder, const Installation& installation);
 
 // Changes to folder, which must be one that can be entered and listed. Throws StartError with

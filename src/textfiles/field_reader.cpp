@@ -1,11 +1,10 @@
 #include "textfiles/field_reader.h"
 
-#include "platform/folders.h"
+#include "platform/platform_error.h"
+#include "platform/small_file.h"
 #include "textfiles/file_error.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 namespace pelox::textfiles {
 namespace {
@@ -52,15 +51,13 @@ Number Field::toNumber() const {
 }
 
 std::string readTextFile(const std::string& path) {
-    std::ifstream file;
-    if (platform::isFile(path))
-        file.open(path, std::ios::binary);
-    if (!file.is_open())
-        throw FileError("cannot open " + path);
-    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        throw FileError("cannot read " + path);
-    return content;
+    try {
+        return platform::readSmallFile(path, MaxTextFileSize);
+    } catch (const platform::FileTooLarge& error) {
+        throw FileTooLarge(error.what(), error.limit());
+    } catch (const platform::PlatformError& error) {
+        throw FileError(error.what());
+    }
 }
 
 void FieldReader::open(const std::string& path) {

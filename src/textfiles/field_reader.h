@@ -2,6 +2,7 @@
 
 #include "textfiles/number.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +24,13 @@ struct Field {
 // an empty text included.
 std::optional<long long> parseWholeNumber(std::string_view text);
 
-// The whole content of a text file, as FieldReader reads it. Throws FileError when it cannot be
-// read.
+// The most a model file, a settings file or pelox.ini may hold. The fullest model the tables take
+// (50 options, 30 lists of 50 choices, long texts) stays far below it and real ones are a few
+// KiB; a file past it is none of ours, and a 2 GB one must not be read into memory.
+inline constexpr std::size_t MaxTextFileSize = std::size_t{1} << 20;
+
+// The whole content of a text file, as FieldReader reads it: a regular file of at most
+// MaxTextFileSize bytes. Throws FileTooLarge past that, FileError when it cannot be read.
 std::string readTextFile(const std::string& path);
 
 // Where the last field read stood in its file, for what is said about it.

@@ -2,6 +2,7 @@
 
 #include "error/error.h"
 
+#include <cstddef>
 #include <string>
 
 namespace pelox::textfiles {
@@ -10,6 +11,17 @@ namespace pelox::textfiles {
 class FileError : public Error {
 public:
     explicit FileError(const std::string& what) : Error(what) {}
+};
+
+// A file larger than the program reads (MaxTextFileSize): it is left unread, and whoever met it
+// leaves it as it is.
+class FileTooLarge : public FileError {
+public:
+    FileTooLarge(const std::string& what, std::size_t limit) : FileError(what), limit_(limit) {}
+    std::size_t limit() const { return limit_; }
+
+private:
+    std::size_t limit_;
 };
 
 } // namespace pelox::textfiles

@@ -18,6 +18,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <chrono>
 
 namespace pelox::window {
 
@@ -147,6 +150,30 @@ void Pelox::endProgram() {
     }
     close();
     QCoreApplication::quit();
+}
+
+void Pelox::closeAsAsked() {
+    if (endAsked_)
+        return;
+    endAsked_ = true;
+    closeOnceAnswered();
+}
+
+void Pelox::closeOnceAnswered() {
+    if (asking_) {
+        QTimer::singleShot(std::chrono::milliseconds(50), this, &Pelox::closeOnceAnswered);
+        return;
+    }
+    if (ending_ || !isVisible())
+        return; // closing already
+    for (QMessageBox* box : findChildren<QMessageBox*>(QStringLiteral("message")))
+        box->close();
+    close();
+}
+
+void Pelox::saveForSession() {
+    const QScopedValueRollback noBoxes(leaving_, true);
+    run("save for the session", &frontend::FrontEnd::saveSettings);
 }
 
 void Pelox::closeEvent(QCloseEvent* event) {

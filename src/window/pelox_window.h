@@ -39,6 +39,14 @@ public:
     void watchLaunch(int reportChannel) override;
     void endProgram() override;
 
+    // An end asked for from outside the window (a signal): the close of its close button, once
+    // however many come. A question open is answered first; boxes shown before are closed, as
+    // nobody may be there to read them (standard error has what they say).
+    void closeAsAsked();
+    // The desktop's session asks the program to save (at logout): the save of Save Settings,
+    // with no box and no question (a file changed behind it is kept).
+    void saveForSession();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -50,6 +58,7 @@ private:
     void addEmulatorChoices(QMenu& emulator);
     void run(std::string_view what, void (frontend::FrontEnd::*operation)());
     QMessageBox* shownMessage() const;
+    void closeOnceAnswered();
 
     controls::Controls controls_;
     frontend::FrontEnd frontEnd_;
@@ -58,9 +67,10 @@ private:
     QMenuBar* menuBar_;
     WindowDrag* drag_;
     FolderWatch* folderWatch_ = nullptr;
-    bool ending_ = false;  // saved and ending: closing must not save again
-    bool leaving_ = false; // being destroyed: no box could be read
-    bool asking_ = false;  // a question is open: a close waits for its answer
+    bool ending_ = false;   // saved and ending: closing must not save again
+    bool leaving_ = false;  // being destroyed: no box could be read
+    bool asking_ = false;   // a question is open: a close waits for its answer
+    bool endAsked_ = false; // from outside: the close is under way or waits for an answer
 };
 
 } // namespace pelox::window

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -22,6 +23,27 @@ extern char** environ;
 #endif
 
 namespace pelox::test {
+namespace {
+
+// What a test does while its program runs, on a thread joined when this goes.
+class Meanwhile {
+public:
+    Meanwhile(const std::function<void(long)>& action, long processId) {
+        if (action)
+            thread_ = std::thread(action, processId);
+    }
+    ~Meanwhile() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    Meanwhile(const Meanwhile&) = delete;
+    Meanwhile& operator=(const Meanwhile&) = delete;
+
+private:
+    std::thread thread_;
+};
+
+} // namespace
 
 #ifdef _WIN32
 
@@ -81,7 +103,7 @@ std::string environmentBlock(const std::vector<std::pair<std::string, std::strin
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder,
                       const std::vector<std::pair<std::string, std::string>>& environment,
-                      int timeoutSeconds) {
+                      int timeoutSeconds, const std::function<void(long processId)>& meanwhile) {
     std::string commandLine = commandLineWord(program);
     for (const std::string& argument : arguments)
         commandLine += " " + commandLineWord(argument);
@@ -108,6 +130,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
         throw std::runtime_error("cannot start " + program);
     }
     CloseHandle(started.hThread);
+    const Meanwhile alongside(meanwhile, static_cast<long>(started.dwProcessId));
 
     // Polled rather than read to the end: a program it started may hold the pipe open longer.
     ProgramRun run;
@@ -148,7 +171,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder,
                       const std::vector<std::pair<std::string, std::string>>& environment,
-                      int timeoutSeconds) {
+                      int timeoutSeconds, const std::function<void(long processId)>& meanwhile) {
     // Everything the child needs is made before fork, so the child only calls exec.
     std::vector<std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
@@ -188,6 +211,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
         _exit(127);
     }
     close(pipeEnds[1]);
+    std::optional<Meanwhile> alongside(std::in_place, meanwhile, static_cast<long>(child));
 
     ProgramRun run;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
@@ -209,6 +233,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
             killed = true;
         }
     }
+    alongside.reset(); // before the child is reaped: its id stays its own while meanwhile runs
     close(pipeEnds[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,11 +13,13 @@ struct ProgramRun {
 };
 
 // Runs program with arguments in folder, the environment extended by (or overriding with)
-// environment, and waits for it; killed after timeoutSeconds.
+// environment, and waits for it; killed after timeoutSeconds. meanwhile, when given, runs on a
+// thread of its own once the program has started, with its process id.
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder,
                       const std::vector<std::pair<std::string, std::string>>& environment = {},
-                      int timeoutSeconds = 30);
+                      int timeoutSeconds = 30,
+                      const std::function<void(long processId)>& meanwhile = {});
 
 // Polls for a file that another process is about to write; false when it has not appeared
 // within timeoutSeconds.
