@@ -1,6 +1,5 @@
 // pelox: reads its command line, enters the folder it starts in, then opens the window there.
 #include "app/console.h"
-#include "error/error.h"
 #include "error/programming_error.h"
 #include "platform/end_requests.h"
 #include "platform/folders.h"
@@ -18,7 +17,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <iostream>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -126,15 +124,9 @@ int main(int argc, char* argv[]) {
         int qtArgc = 1; // Qt reads none of the arguments: they were ours
         QApplication application(qtArgc, argv);
         return runWindow(home);
-    } catch (const Error& error) {
-        // a folder named by --home that cannot be used, or one the controls cannot even open
-        std::cerr << "pelox: " << error.what() << '\n';
-        return 1;
-    } catch (const std::bad_alloc&) {
-        std::cerr << "pelox: out of memory\n";
-        return 1;
     } catch (...) {
-        reportProgrammingError("pelox", "start-up");
+        // a folder named by --home that cannot be used, or one the controls cannot even open
+        std::cerr << "pelox: " << reasonOfCaught("pelox", "start-up") << '\n';
         return 1;
     }
 }

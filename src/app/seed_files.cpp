@@ -5,7 +5,6 @@
 // is written by the name it has from inside HOME, where the program starts. A ROM folder a
 // template names that this machine lacks is HOME, where every new emulator opens. A settings
 // file or pelox.ini that HOME holds already, in any case, is the user's and stays as it is.
-#include "error/error.h"
 #include "error/programming_error.h"
 #include "platform/folders.h"
 #include "platform/names.h"
@@ -16,7 +15,6 @@
 #include "textfiles/settings_file.h"
 
 #include <iostream>
-#include <new>
 #include <string_view>
 #include <vector>
 
@@ -100,12 +98,9 @@ int main(int argc, char* argv[]) {
     try {
         seed(argv[1], std::vector<std::string>(argv + 2, argv + argc));
         return 0;
-    } catch (const pelox::Error& error) {
-        std::cerr << "pelox_seed_files: " << error.what() << '\n';
-    } catch (const std::bad_alloc&) {
-        std::cerr << "pelox_seed_files: out of memory\n";
     } catch (...) {
-        pelox::reportProgrammingError("pelox_seed_files", "seeding the home");
+        std::cerr << "pelox_seed_files: "
+                  << pelox::reasonOfCaught("pelox_seed_files", "seeding the home") << '\n';
     }
     return 1;
 }
