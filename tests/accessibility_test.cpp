@@ -106,7 +106,7 @@ TEST_F(AccessibilityTest, EveryControlHasItsRoleAndName) {
         const char* name;
     };
     const Case cases[] = {
-        {"Drive1", QAccessible::ComboBox, "Drive"},
+        {"Drive1", QAccessible::ComboBox, nullptr}, // its drive: a drop-down reads as its item
         {"Dir1", QAccessible::List, "Directory"},
         {"File1", QAccessible::List, "Rom Name"},
         {"ModLeft", QAccessible::Button, "Previous emulator"},
@@ -118,7 +118,7 @@ TEST_F(AccessibilityTest, EveryControlHasItsRoleAndName) {
         {"Text4", QAccessible::EditableText, "Emulator Directory"},
         {"Check1_0", QAccessible::CheckBox, "Sound"},
         {"Check1_1", QAccessible::CheckBox, "Speed"},
-        {"List1_1", QAccessible::ComboBox, "Speed"},
+        {"List1_1", QAccessible::ComboBox, "Fast one"},
         {"Check1_2", QAccessible::CheckBox, "Quiet"},
         {"CLinePrev", QAccessible::Button, "Previous options page"},
         {"CLineNext", QAccessible::Button, "Next options page"},
@@ -131,7 +131,9 @@ TEST_F(AccessibilityTest, EveryControlHasItsRoleAndName) {
         SCOPED_TRACE(c.widget);
         QAccessibleInterface& reader = readerOf(child(c.widget));
         EXPECT_EQ(reader.role(), c.role);
-        EXPECT_EQ(reader.text(QAccessible::Name).toStdString(), c.name);
+        const std::string name =
+            c.name ? c.name : static_cast<QComboBox&>(child(c.widget)).currentText().toStdString();
+        EXPECT_EQ(reader.text(QAccessible::Name).toStdString(), name);
     }
     EXPECT_EQ(readerOf(window()).role(), QAccessible::Window);
     EXPECT_EQ(readerOf(window()).text(QAccessible::Name).toStdString(), "Pelox 95");
@@ -141,14 +143,17 @@ TEST_F(AccessibilityTest, EveryControlHasItsRoleAndName) {
         EXPECT_FALSE(readerOf(child(widget)).text(QAccessible::Description).isEmpty()) << widget;
 }
 
-TEST_F(AccessibilityTest, ADropDownIsReadAsItsCaptionWithTheChosenItemAsValue) {
+// Qt's bridge tells a new item as a change of the name: the name is the item, and the caption
+// is its label.
+TEST_F(AccessibilityTest, ADropDownIsReadAsItsChosenItemLabelledByItsCaption) {
     QAccessibleInterface& speed = readerOf(child("List1_1"));
     EXPECT_EQ(speed.text(QAccessible::Value).toStdString(), "Fast one");
     window().controls().List1[1].setListIndex(1);
-    for (QAccessible::Text which : {QAccessible::Name, QAccessible::Value}) {
-        EXPECT_EQ(speed.text(which).toStdString(),
-                  which == QAccessible::Name ? "Speed" : "Slow one");
-    }
+    for (QAccessible::Text which : {QAccessible::Name, QAccessible::Value})
+        EXPECT_EQ(speed.text(which).toStdString(), "Slow one");
+    const auto labels = speed.relations(QAccessible::Label);
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.front().first->text(QAccessible::Name).toStdString(), "Speed");
     // the chosen item is the text a reader takes as what the box shows
     QAccessibleTextInterface* text = speed.textInterface();
     ASSERT_NE(text, nullptr);
@@ -170,14 +175,14 @@ TEST_F(AccessibilityTest, NamesFollowASwitchOfEmulators) {
         return std::vector<std::string>{nameOf("Check1_0"), nameOf("Check1_1"), nameOf("List1_1"),
                                         nameOf("Text1")};
     };
-    EXPECT_EQ(names(), (std::vector<std::string>{"Sound", "Speed", "Speed", "Emulator"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Sound", "Speed", "Fast one", "Emulator"}));
     click(child("ModRight"));
-    EXPECT_EQ(names(), (std::vector<std::string>{"Loud", "Colour", "Colour", "Emulator"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Loud", "Colour", "Red", "Emulator"}));
     EXPECT_EQ(readerOf(child("Text1")).text(QAccessible::Value).toStdString(), "b.mdl");
     window().controls().List1[1].setListIndex(0);
     EXPECT_EQ(readerOf(child("List1_1")).text(QAccessible::Value).toStdString(), "Red");
     click(child("ModLeft"));
-    EXPECT_EQ(names(), (std::vector<std::string>{"Sound", "Speed", "Speed", "Emulator"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Sound", "Speed", "Fast one", "Emulator"}));
 }
 
 TEST_F(AccessibilityTest, CaptionsAreTiedToTheirControlsAndShadowsAreLeftOut) {

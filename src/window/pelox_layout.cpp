@@ -215,6 +215,8 @@ void Pelox::buildWindowControls() {
     auto* file1 = addListing<FileListView>(w, twips_, "File1", controls_.File1,
                                            {2355, 345, 2325, 3630}, Fixed, true);
     file1->setOpenAction([this] { run("GO", &frontend::FrontEnd::launch); });
+    folderList_ = dir1;
+    controls_.Dir1.change.connect([this] { tellRomCount(); });
     addListing<FileListView>(w, twips_, "File2", controls_.File2, {7425, 5550, 120, 225}, Plain,
                              false);
 
@@ -290,7 +292,7 @@ void Pelox::buildOptionFrame(QWidget& frame) {
             placed(new ListBoxView(controls_.List1[static_cast<std::size_t>(k)], &frame),
                    ("List1_" + number).c_str(), twips_, {240, 480 + 480 * row, 2295, 255}, Plain);
         setColours(*list, Black, Green);
-        list->nameAfter(controls_.Check1[static_cast<std::size_t>(k)], *check);
+        labelWith(*list, *check); // read as its item, captioned by its option's check box
     }
     addLabels(frame, twips_, *drag_,
               {
@@ -314,6 +316,16 @@ void Pelox::buildOptionFrame(QWidget& frame) {
                                   {1455, 4440, 975, 315}, PlainBold);
     addListing<FileListView>(frame, twips_, "File3", controls_.File3, {2625, 2025, 135, 255}, Plain,
                              false);
+    // The page on the title's line, at its right end: the layout has no place for it, and
+    // there it moves nothing.
+    pageNumber_ = new QLabel(&frame);
+    pageNumber_->setObjectName(QStringLiteral("pageNumber"));
+    pageNumber_->setFont(makeFont(PlainBold));
+    pageNumber_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextColour(*pageNumber_, Yellow);
+    const int titleHeight = QFontMetrics(frame.font()).height();
+    pageNumber_->setGeometry(frame.width() - twips_.x(600), 0, twips_.x(540), titleHeight);
+    pageNumber_->hide();
     describe(*previous, "Previous options page", nullptr);
     describe(*next, "Next options page", nullptr);
 

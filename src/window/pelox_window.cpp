@@ -7,6 +7,7 @@
 #include "window/drive_watch.h"
 #include "window/folder_watch.h"
 #include "window/gather.h"
+#include "window/kept_focus.h"
 #include "window/launch_watch.h"
 #include "window/look.h"
 #include "window/message_text.h"
@@ -15,9 +16,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace pelox::window {
 
@@ -62,11 +65,50 @@ Pelox::~Pelox() {
 }
 
 void Pelox::load() {
-    run("start-up", &frontend::FrontEnd::startUp);
+    guarded("start-up", [&] { frontEnd_.startUp(); });
+    showPageNumber();
 }
 
+// What the operation changed where the user cannot see it is told where the focus is: the new
+// emulator after a switch, the page after a page turn.
 void Pelox::run(std::string_view what, void (frontend::FrontEnd::*operation)()) {
-    guarded(what, [&] { (frontEnd_.*operation)(); });
+    const std::string emulator = controls_.Text1.text();
+    const int page = frontEnd_.state().PageStart;
+    {
+        const KeptFocus kept(*this);
+        ++operating_;
+        guarded(what, [&] { (frontEnd_.*operation)(); });
+        --operating_;
+        showPageNumber();
+    }
+    if (leaving_ || ending_)
+        return;
+    if (controls_.Text1.text() != emulator)
+        announce(textOfBytes(controls_.Text1.text()));
+    else if (frontEnd_.state().PageStart != page)
+        announce(pageNumber_->accessibleName());
+}
+
+// "Options page 2 of 3", on the line of the frame's title, where no control stands.
+void Pelox::showPageNumber() {
+    const int perPage = 8;
+    const int pages = std::max(1, (frontEnd_.state().optionCount() + perPage - 1) / perPage);
+    const int page = std::clamp((frontEnd_.state().PageStart - 1) / perPage + 1, 1, pages);
+    pageNumber_->setText(QStringLiteral("%1/%2").arg(page).arg(pages));
+    pageNumber_->setAccessibleName(QStringLiteral("Options page %1 of %2").arg(page).arg(pages));
+    pageNumber_->setVisible(pages > 1);
+}
+
+// After the user opened a folder: how many ROMs the list beside it now holds.
+void Pelox::tellRomCount() {
+    if (operating_ > 0 || !folderList_ || !folderList_->hasFocus())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        const int count = controls_.File1.listCount();
+        announce(count == 0   ? QStringLiteral("No ROMs")
+                 : count == 1 ? QStringLiteral("1 ROM")
+                              : QStringLiteral("%1 ROMs").arg(count));
+    });
 }
 
 void Pelox::tellUser(const std::string& message) {
@@ -115,6 +157,7 @@ frontend::Host::ChangedFileAnswer Pelox::askAboutChangedFile(const std::string& 
             box.setEscapeButton(keep);
             asking_ = true;
             const Gather::Hold noReReadsUnderTheSave;
+            const HeardFocus read; // the question comes in the middle of a switch or a close
             box.exec();
             if (box.clickedButton() == over)
                 answer = ChangedFileAnswer::SaveOver;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+class QLabel;
 class QMenuBar;
 class QMessageBox;
 
@@ -47,6 +48,8 @@ private:
     void buildOptionFrame(QWidget& frame);
     void buildMenus();
     void run(std::string_view what, void (frontend::FrontEnd::*operation)());
+    void showPageNumber();
+    void tellRomCount();
     QMessageBox* shownMessage() const;
 
     controls::Controls controls_;
@@ -56,6 +59,9 @@ private:
     QMenuBar* menuBar_;
     WindowDrag* drag_;
     FolderWatch* folderWatch_ = nullptr;
+    QLabel* pageNumber_ = nullptr;
+    QWidget* folderList_ = nullptr;
+    int operating_ = 0;    // operations running: what they change is told at their end
     bool ending_ = false;  // saved and ending: closing must not save again
     bool leaving_ = false; // being destroyed: no box could be read
     bool asking_ = false;  // a question is open: a close waits for its answer
