@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVariant>
 #include <memory>
@@ -23,6 +24,13 @@ constexpr const char* HiddenProperty = "peloxAccessibleHidden";
 // the object name of a sibling that captions the control
 constexpr const char* CaptionProperty = "peloxCaptionedBy";
 constexpr const char* TellsChoiceProperty = "peloxTellsChoice";
+constexpr const char* SeeThroughProperty = "peloxSeeThrough";
+
+// A scroll area a reader should not meet: its content is read in its place.
+QWidget* contentOf(const QAccessibleInterface* child) {
+    auto* area = child && child->object() ? qobject_cast<QScrollArea*>(child->object()) : nullptr;
+    return area && area->property(SeeThroughProperty).toBool() ? area->widget() : nullptr;
+}
 
 bool isHidden(const QAccessibleInterface* child) {
     return child && child->object() && child->object()->property(HiddenProperty).toBool();
@@ -47,11 +55,22 @@ public:
         return static_cast<int>(shownChildren().indexOf(child));
     }
 
+    // Above the content of a scroll area that is seen through, the area's own parent.
+    QAccessibleInterface* parent() const override {
+        QWidget* above = widget()->parentWidget();
+        auto* area = above ? qobject_cast<QScrollArea*>(above->parentWidget()) : nullptr;
+        if (area && area->widget() == widget() && area->property(SeeThroughProperty).toBool())
+            return QAccessible::queryAccessibleInterface(area->parentWidget());
+        return QAccessibleWidget::parent();
+    }
+
 private:
     QList<QAccessibleInterface*> shownChildren() const {
         QList<QAccessibleInterface*> children;
         for (int i = 0, count = QAccessibleWidget::childCount(); i < count; ++i) {
             QAccessibleInterface* child = QAccessibleWidget::child(i);
+            if (QWidget* content = contentOf(child))
+                child = QAccessible::queryAccessibleInterface(content);
             if (child && !isHidden(child))
                 children.push_back(child);
         }
@@ -378,10 +397,10 @@ void tell(const QString& text) {
     QWidget* focus = QApplication::focusWidget();
     if (!focus || !focus->isActiveWindow())
         return;
+    takeBackNote(); // first: it may make the focus's interface anew
     QAccessibleInterface* target = focusOf(focus);
     if (!target || !target->isValid())
         return;
-    takeBackNote();
     Told& state = told();
     if (!text.isEmpty()) {
         const auto [widget, row] = placeOf(*target);
@@ -443,6 +462,10 @@ void watchToldEvents(QAccessible::UpdateHandler watch) {
     told().watch = watch;
 }
 
+void tellReader(QAccessibleEvent& event) {
+    filter(&event);
+}
+
 void installAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(&makeInterface);
@@ -454,6 +477,10 @@ void installAccessibility() {
 
 void hideFromAccessibility(QWidget& widget) {
     widget.setProperty(HiddenProperty, true);
+}
+
+void seeThrough(QScrollArea& area) {
+    area.setProperty(SeeThroughProperty, true);
 }
 
 void labelWith(QWidget& dropDown, QWidget& caption) {

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QString>
 
+class QScrollArea;
 class QWidget;
 
 namespace pelox::window {
@@ -17,6 +18,10 @@ void installAccessibility();
 // Leaves widget out of what a screen reader reads: the shadow copy of a caption would be read
 // twice, the focus mark is no control.
 void hideFromAccessibility(QWidget& widget);
+
+// A reader meets area's content in its place: a scroll area that only a small screen needs is
+// no part of the window's structure.
+void seeThrough(QScrollArea& area);
 
 // Ties a drop-down to the sibling that captions it when that is no QLabel (a label takes a
 // buddy): a reader reaches the drop-down from its caption.
@@ -60,5 +65,9 @@ private:
 // What is told to a screen reader goes to the platform; with a watch set, to the watch instead,
 // after the same filter: a test reads there what a reader would be told.
 void watchToldEvents(QAccessible::UpdateHandler watch);
+
+// The filter that every event Qt tells a reader passes through. Qt calls it only while a reader
+// listens; a test, where none does, hands it the events Qt would tell.
+void tellReader(QAccessibleEvent& event);
 
 } // namespace pelox::window

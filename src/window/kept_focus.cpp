@@ -17,11 +17,22 @@ bool isPageButton(const QWidget* widget) {
                       widget->objectName() == QLatin1String("CLineNext"));
 }
 
+// The control of window that the focus is in: the focus itself, or the control whose popup (an
+// open drop-down) has it. None for a box of the window's own, which keeps the focus it took.
+QWidget* controlWithFocus(QWidget* focus, const QWidget& window) {
+    while (focus && focus->window() != &window) {
+        if (focus->window()->windowType() != Qt::Popup)
+            return nullptr;
+        focus = focus->window()->parentWidget();
+    }
+    return focus;
+}
+
 } // namespace
 
 KeptFocus::KeptFocus(QWidget& window) : window_(window) {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus->window() != &window)
+    QWidget* focus = controlWithFocus(QApplication::focusWidget(), window);
+    if (!focus)
         return;
     focus_ = focus;
     for (QWidget* widget = window.nextInFocusChain(); widget && widget != &window;
@@ -39,8 +50,8 @@ void KeptFocus::restore() {
     if (!focus_)
         return; // nothing had the focus, or the control that had it is gone
     QWidget* now = QApplication::focusWidget();
-    if (now == focus_ || (now && now->window() != &window_))
-        return;
+    if (now == focus_ || (now && now->isVisible() && !controlWithFocus(now, window_)))
+        return; // where it was, or in a box the operation opened
     if (canTakeFocus(focus_, window_)) {
         focus_->setFocus(Qt::OtherFocusReason);
         return;

@@ -12,6 +12,7 @@
 #include "window/text_box_view.h"
 #include "window/window_drag.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -105,7 +106,13 @@ QPushButton* addButton(QWidget& parent, const Twips& twips, const char* name,
                        const controls::Button& button, Place place, const FontSpec& font) {
     auto* widget =
         placed(new QPushButton(textOfBytes(button.caption), &parent), name, twips, place, font);
-    setTextColour(*widget, Black);
+    // The theme's face and text together, unless it names colours of its own: a frame's title
+    // colour must not reach it.
+    const QPalette theme = QApplication::palette(widget);
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::Button, QPalette::ButtonText})
+        palette.setColor(role, theme.color(role));
+    widget->setPalette(palette);
     clickOnEnter(*widget);
     return widget;
 }
@@ -200,7 +207,7 @@ void Pelox::buildWindowControls() {
 
     QPushButton* modLeft =
         addButton(w, twips_, "ModLeft", controls_.ModLeft, {90, 4185, 165, 285}, Plain);
-    setBackground(*modLeft, White);
+    setColours(*modLeft, White, Black);
     auto* text1 = placed(new TextBoxView(controls_.Text1, &w), "Text1", twips_,
                          {270, 4170, 1500, 300}, Plain);
     setColours(*text1, Black, Green);
@@ -221,7 +228,7 @@ void Pelox::buildWindowControls() {
                              false);
 
     QPushButton* go = addButton(w, twips_, "GO", controls_.GO, {90, 4785, 900, 285}, PlainBold);
-    setBackground(*go, Blue);
+    setColours(*go, Blue, Black);
     // the style would draw the face as a lighter gradient of its colour: the face is this blue
     go->setStyleSheet(QStringLiteral("QPushButton { background-color: #0000FF;"
                                      " border: 2px outset #6060FF; }"
@@ -258,7 +265,7 @@ void Pelox::buildWindowControls() {
     connect(exit, &QPushButton::clicked, this, [this] { run("exit", &FrontEnd::saveAndEnd); });
 
     orderTabs(*this);
-    new FocusMark(*this);
+    new FocusMark(*client_);
 }
 
 void Pelox::buildDirectories(QWidget& frame) {

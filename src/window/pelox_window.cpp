@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 #include "window/accessibility.h"
 #include "window/artwork.h"
+#include "window/box_fit.h"
 #include "window/byte_text.h"
 #include "window/drive_watch.h"
 #include "window/folder_watch.h"
@@ -12,15 +13,21 @@
 #include "window/look.h"
 #include "window/message_text.h"
 #include "window/report.h"
+#include "window/screen_fit.h"
 #include "window/window_drag.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 namespace pelox::window {
 
@@ -28,7 +35,7 @@ Pelox::Pelox()
     // No border and so no title bar: nothing to maximise with. (Asking for a minimise button
     // here would bring the frame back.)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), frontEnd_(controls_, *this),
-      twips_(logicalDpiX(), logicalDpiY()), client_(new QWidget(this)),
+      twips_(logicalDpiX(), logicalDpiY()), scroll_(new QScrollArea(this)), client_(new QWidget),
       menuBar_(new QMenuBar(this)), drag_(new WindowDrag(*this)) {
     installAccessibility(); // before a reader asks for any of the controls
     setObjectName(QStringLiteral("Pelox"));
@@ -36,23 +43,65 @@ Pelox::Pelox()
     setWindowIcon(peloxIcon());
     setCursor(peloxCursor());
     setFont(makeFont(defaultFontSpec()));
+    // The captions' fixed colours were made for the light standard window colour: a dark
+    // theme's would hide them. What names no colours of its own takes the theme's pairs.
     QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, style()->standardPalette().color(QPalette::Window));
     palette.setColor(QPalette::WindowText, Qt::black);
     setPalette(palette);
 
     buildMenus();
-    const int menuHeight = menuBar_->sizeHint().height();
-    const QRect client = twips_.rect(0, 0, 7440, 5595);
-    menuBar_->setGeometry(0, 0, client.width(), menuHeight);
+    menuHeight_ = menuBar_->sizeHint().height();
     client_->setObjectName(QStringLiteral("client"));
-    client_->setGeometry(client.translated(0, menuHeight));
+    client_->setFixedSize(twips_.rect(0, 0, 7440, 5595).size());
+    // Larger than the screen (a large scale or font), the client area scrolls.
+    scroll_->setObjectName(QStringLiteral("clientArea"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus); // Tab goes round the controls alone
+    seeThrough(*scroll_);
+    scroll_->setWidget(client_);
     drag_->watch(*client_);
     buildWindowControls();
     folderWatch_ = new FolderWatch(controls_.Dir1, controls_.File1, this);
     new DriveWatch(controls_.Drive1, controls_.Dir1, controls_.File1, this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !client_->isAncestorOf(now))
+            return;
+        // the whole control, where Qt would show a text box's cursor alone
+        const QRect shown(now->mapTo(client_, QPoint(0, 0)), now->size());
+        scroll_->ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + 1,
+                               shown.height() / 2 + 1);
+    });
 
-    move(twips_.point(1275, 1710));
-    setFixedSize(client.width(), menuHeight + client.height());
+    const QPoint place = twips_.point(1275, 1710);
+    const QScreen* screen = QGuiApplication::screenAt(place);
+    fitTo(screen ? screen->availableGeometry()
+                 : QGuiApplication::primaryScreen()->availableGeometry());
+}
+
+void Pelox::fitTo(const QRect& room) {
+    fitTo(room, twips_.point(1275, 1710));
+}
+
+void Pelox::fitTo(const QRect& room, QPoint place) {
+    const QSize layout(client_->width(), menuHeight_ + client_->height());
+    const QRect shown = fitOnScreen(layout, place, room);
+    menuBar_->setGeometry(0, 0, shown.width(), menuHeight_);
+    scroll_->setGeometry(0, menuHeight_, shown.width(), shown.height() - menuHeight_);
+    setFixedSize(shown.size());
+    move(shown.topLeft());
+}
+
+// Moved onto a screen of another size, the window fits that one, where it is.
+void Pelox::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (screenWatched_ || !windowHandle())
+        return;
+    screenWatched_ = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen* screen) {
+        if (screen)
+            fitTo(screen->availableGeometry(), pos());
+    });
 }
 
 // The children go first, while the controls they show still exist.
@@ -60,7 +109,7 @@ Pelox::~Pelox() {
     leaving_ = true;
     if (!ending_)
         run("save on leaving", &frontend::FrontEnd::saveOnClosing);
-    delete client_;
+    delete scroll_;
     delete menuBar_;
 }
 
@@ -128,6 +177,7 @@ void Pelox::showUser(const std::string& message) {
             box->setDetailedText(textOfBytes(message));
         box->setObjectName(QStringLiteral("message"));
         box->setAttribute(Qt::WA_DeleteOnClose);
+        keepOnScreen(*box);
         box->open(); // no nested event loop: the operation that told it runs on to its end
     });
 }
@@ -155,6 +205,7 @@ frontend::Host::ChangedFileAnswer Pelox::askAboutChangedFile(const std::string& 
             keep->setObjectName(QStringLiteral("keep"));
             box.setDefaultButton(keep);
             box.setEscapeButton(keep);
+            keepOnScreen(box);
             asking_ = true;
             const Gather::Hold noReReadsUnderTheSave;
             const HeardFocus read; // the question comes in the middle of a switch or a close
