@@ -607,7 +607,8 @@ TEST_F(AccessibilityTest, ASwitchWithADropDownOpenKeepsTheFocusAmongTheOptions) 
     EXPECT_EQ(child("pageNumber").accessibleName().toStdString(), "Options page 2 of 4");
 }
 
-// Where the window goes on a screen's free area, for the layout's size at 96 dpi (496 x 395).
+// Where the window goes on a screen's free area, for the layout's size at 96 dpi (496 x 395),
+// with scroll bars 16 wide.
 TEST(ScreenFit, TheWindowLiesOnTheScreenNeverLargerThanIt) {
     const QSize layout(496, 395);
     const QPoint place(85, 114);
@@ -621,12 +622,16 @@ TEST(ScreenFit, TheWindowLiesOnTheScreenNeverLargerThanIt) {
         {"800x600 with a panel at the top", {0, 40, 800, 560}, {85, 114, 496, 395}},
         {"too low at its place: moved up", {0, 0, 640, 480}, {85, 85, 496, 395}},
         {"smaller than the layout: its size, at its top left", {0, 0, 400, 300}, {0, 0, 400, 300}},
-        {"three times the size on 1920x1080", {0, 0, 640, 360}, {85, 0, 496, 360}},
+        {"three times the size on 1920x1080: a bar, no sideways scrolling",
+         {0, 0, 640, 360},
+         {0, 0, 512, 360}},
+        {"too narrow alone", {0, 0, 480, 1000}, {0, 0, 480, 411}},
+        {"a bar's width too wide for the screen", {0, 0, 500, 390}, {0, 0, 500, 390}},
         {"a second screen of another size", {1920, 0, 1024, 768}, {1920, 114, 496, 395}},
         {"a second screen above, smaller", {0, -300, 400, 300}, {0, -300, 400, 300}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(window::fitOnScreen(layout, place, c.room), c.window) << c.screen;
+        EXPECT_EQ(window::fitOnScreen(layout, place, c.room, 16), c.window) << c.screen;
 }
 
 // On a screen smaller than the window, the client area scrolls and the focus is always in sight.

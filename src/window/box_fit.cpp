@@ -13,12 +13,19 @@
 namespace pelox::window {
 namespace {
 
-// Puts the box's text in a scroll area as tall as the screen leaves it, once.
+// Puts the box's text in a scroll area as tall as the screen leaves it; shown already (the
+// details opened under it), makes that shorter.
 void scrollText(QMessageBox& box, int tooTall) {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!label || !grid || box.findChild<QScrollArea*>(QStringLiteral("messageText")))
+    if (!label || !grid)
         return;
+    const int fewest = label->fontMetrics().height() * 3;
+    if (auto* shown = box.findChild<QScrollArea*>(QStringLiteral("messageText"))) {
+        if (shown->height() > fewest)
+            shown->setFixedHeight(std::max(fewest, shown->height() - tooTall));
+        return;
+    }
     const int at = grid->indexOf(label);
     if (at < 0)
         return;
@@ -33,7 +40,7 @@ void scrollText(QMessageBox& box, int tooTall) {
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(label);
     area->setFixedSize(shown.width() + area->verticalScrollBar()->sizeHint().width(),
-                       std::max(label->fontMetrics().height() * 3, shown.height() - tooTall));
+                       std::max(fewest, shown.height() - tooTall));
     grid->addWidget(area, row, column, rows, columns);
 }
 

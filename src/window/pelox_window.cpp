@@ -85,7 +85,8 @@ void Pelox::fitTo(const QRect& room) {
 
 void Pelox::fitTo(const QRect& room, QPoint place) {
     const QSize layout(client_->width(), menuHeight_ + client_->height());
-    const QRect shown = fitOnScreen(layout, place, room);
+    const QRect shown =
+        fitOnScreen(layout, place, room, style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     menuBar_->setGeometry(0, 0, shown.width(), menuHeight_);
     scroll_->setGeometry(0, menuHeight_, shown.width(), shown.height() - menuHeight_);
     setFixedSize(shown.size());
