@@ -110,6 +110,34 @@ private:
     const QComboBox& box_;
 };
 
+// Tells a reader the drop-down anew when its item changed while it was closed (Up, Down, the
+// wheel): an item chosen in the open list is read when the focus comes back to the box.
+class ChoiceWatch : public QObject {
+public:
+    explicit ChoiceWatch(QComboBox& box) : QObject(&box), list_(box.view()) {
+        box.installEventFilter(this);
+        list_->installEventFilter(this);
+    }
+
+    void chosen() {
+        if (!std::exchange(fromList_, false) && list_ && !list_->isVisible())
+            retellFocus();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::KeyPress)
+            fromList_ = false;
+        else if (watched == list_ && event->type() == QEvent::Hide)
+            fromList_ = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> list_; // no narrower: it is compared while it is destroyed
+    bool fromList_ = false; // the list closed since the last key on the box
+};
+
 // A drop-down read as its chosen item, as Qt's bridge expects when it tells a change of the
 // item as a change of the name; the caption reaches the reader as its label. Its one child is
 // the list that drops down, as in Qt's own. A closed drop-down that the user changes says its
@@ -121,10 +149,8 @@ public:
         // once a box, as a reader may be given a new interface of it
         if (!box->property(TellsChoiceProperty).toBool()) {
             box->setProperty(TellsChoiceProperty, true);
-            QObject::connect(box, &QComboBox::activated, box, [box] {
-                if (!box->view()->isVisible())
-                    retellFocus();
-            });
+            auto* watch = new ChoiceWatch(*box);
+            QObject::connect(box, &QComboBox::activated, watch, &ChoiceWatch::chosen);
         }
     }
 
@@ -442,7 +468,7 @@ QuietFocus::QuietFocus() {
 }
 
 QuietFocus::~QuietFocus() {
-    if (--told().quiet > 0)
+    if (--told().quiet > 0 || QCoreApplication::closingDown())
         return;
     if (QWidget* focus = QApplication::focusWidget())
         if (QAccessibleInterface* target = focusOf(focus);
