@@ -207,8 +207,9 @@ TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
     // the client area under the menu bar, the window placed as the layout says
     QWidget& client = child("client");
     QMenuBar& bar = child<QMenuBar>("menuBar");
-    EXPECT_EQ(client.geometry(), pixels(0, 0, 7440, 5595).translated(0, bar.height()));
-    EXPECT_EQ(bar.geometry().bottom() + 1, client.y());
+    EXPECT_EQ(QRect(client.mapTo(&window(), QPoint(0, 0)), client.size()),
+              pixels(0, 0, 7440, 5595).translated(0, bar.height()));
+    EXPECT_EQ(bar.geometry().bottom() + 1, client.mapTo(&window(), QPoint(0, 0)).y());
     EXPECT_EQ(window().size(), QSize(px(7440), py(5595) + bar.height()));
     EXPECT_EQ(window().pos(), QPoint(px(1275), py(1710)));
 }

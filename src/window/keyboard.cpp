@@ -38,7 +38,7 @@ void clickOnEnter(QAbstractButton& button) {
     button.installEventFilter(new EnterClicks(&button));
 }
 
-FocusMark::FocusMark(QWidget& window) : QWidget(&window), window_(window) {
+FocusMark::FocusMark(QWidget& area) : QWidget(&area), area_(area) {
     setObjectName(QStringLiteral("focusMark"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -51,7 +51,7 @@ FocusMark::FocusMark(QWidget& window) : QWidget(&window), window_(window) {
 void FocusMark::markFocus(QWidget* focused) {
     if (target_)
         target_->removeEventFilter(this);
-    target_ = focused && focused != &window_ && focused->window() == &window_ ? focused : nullptr;
+    target_ = focused && area_.isAncestorOf(focused) ? focused : nullptr;
     if (target_)
         target_->installEventFilter(this);
     place();
@@ -76,7 +76,7 @@ void FocusMark::place() {
         hide();
         return;
     }
-    setGeometry(QRect(target_->mapTo(&window_, QPoint(0, 0)), target_->size()));
+    setGeometry(QRect(target_->mapTo(&area_, QPoint(0, 0)), target_->size()));
     setMask(QRegion(rect()) - QRegion(rect().adjusted(FocusMarkWidth, FocusMarkWidth,
                                                       -FocusMarkWidth, -FocusMarkWidth)));
     raise();

@@ -17,13 +17,14 @@ void clickOnEnter(QAbstractButton& button);
 // How far into the control the mark reaches: one black pixel and two yellow ones.
 inline constexpr int FocusMarkWidth = 3;
 
-// The mark around the control that has the keyboard focus in window: yellow inside a black
+// The mark around the control inside area that has the keyboard focus: yellow inside a black
 // edge, so it shows on the black lists as on the grey face of a button. It is drawn over the
 // control, not around it, as neighbouring controls touch; it covers its edge alone, so that a
-// list scrolled under it moves its rows instead of painting them all again.
+// list scrolled under it moves its rows instead of painting them all again. It lies in area,
+// and scrolls with it.
 class FocusMark : public QWidget {
 public:
-    explicit FocusMark(QWidget& window);
+    explicit FocusMark(QWidget& area);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,7 +34,7 @@ private:
     void markFocus(QWidget* focused);
     void place();
 
-    QWidget& window_;
+    QWidget& area_;
     QPointer<QWidget> target_;
 };
 

@@ -1,11 +1,9 @@
 #include "window/list_box_view.h"
 
-#include "window/accessibility.h"
 #include "window/combo_items.h"
 #include "window/follow.h"
 #include "window/report.h"
 
-#include <QAbstractButton>
 #include <QSignalBlocker>
 
 namespace pelox::window {
@@ -25,19 +23,6 @@ void ListBoxView::showControl() {
     showItems(*this, control_.items());
     setCurrentIndex(control_.listIndex());
     setVisible(control_.visible());
-}
-
-void ListBoxView::nameAfter(controls::CheckBox& caption, QAbstractButton& captionView) {
-    captionView_ = &captionView;
-    labelWith(*this, captionView);
-    // runs after the check box's own view, which follows the same control and was made first
-    follow(caption.updated, this, &ListBoxView::showName);
-    showName();
-}
-
-void ListBoxView::showName() {
-    if (captionView_ && accessibleName() != captionView_->text())
-        setAccessibleName(captionView_->text());
 }
 
 } // namespace pelox::window

@@ -3,9 +3,6 @@
 #include "controls/controls.h"
 
 #include <QComboBox>
-#include <QPointer>
-
-class QAbstractButton;
 
 namespace pelox::window {
 
@@ -16,14 +13,8 @@ public:
 
     void showControl();
 
-    // Reads as the caption of its option's check box, and follows it.
-    void nameAfter(controls::CheckBox& caption, QAbstractButton& captionView);
-
 private:
-    void showName();
-
     controls::ListBox& control_;
-    QPointer<QAbstractButton> captionView_;
 };
 
 } // namespace pelox::window

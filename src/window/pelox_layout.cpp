@@ -12,6 +12,7 @@
 #include "window/text_box_view.h"
 #include "window/window_drag.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -105,7 +106,13 @@ QPushButton* addButton(QWidget& parent, const Twips& twips, const char* name,
                        const controls::Button& button, Place place, const FontSpec& font) {
     auto* widget =
         placed(new QPushButton(textOfBytes(button.caption), &parent), name, twips, place, font);
-    setTextColour(*widget, Black);
+    // The theme's face and text together, unless it names colours of its own: a frame's title
+    // colour must not reach it.
+    const QPalette theme = QApplication::palette(widget);
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::Button, QPalette::ButtonText})
+        palette.setColor(role, theme.color(role));
+    widget->setPalette(palette);
     clickOnEnter(*widget);
     return widget;
 }
@@ -200,7 +207,7 @@ void Pelox::buildWindowControls() {
 
     QPushButton* modLeft =
         addButton(w, twips_, "ModLeft", controls_.ModLeft, {90, 4185, 165, 285}, Plain);
-    setBackground(*modLeft, White);
+    setColours(*modLeft, White, Black);
     auto* text1 = placed(new TextBoxView(controls_.Text1, &w), "Text1", twips_,
                          {270, 4170, 1500, 300}, Plain);
     setColours(*text1, Black, Green);
@@ -215,11 +222,13 @@ void Pelox::buildWindowControls() {
     auto* file1 = addListing<FileListView>(w, twips_, "File1", controls_.File1,
                                            {2355, 345, 2325, 3630}, Fixed, true);
     file1->setOpenAction([this] { run("GO", &frontend::FrontEnd::launch); });
+    folderList_ = dir1;
+    controls_.Dir1.change.connect([this] { tellRomCount(); });
     addListing<FileListView>(w, twips_, "File2", controls_.File2, {7425, 5550, 120, 225}, Plain,
                              false);
 
     QPushButton* go = addButton(w, twips_, "GO", controls_.GO, {90, 4785, 900, 285}, PlainBold);
-    setBackground(*go, Blue);
+    setColours(*go, Blue, Black);
     // the style would draw the face as a lighter gradient of its colour: the face is this blue
     go->setStyleSheet(QStringLiteral("QPushButton { background-color: #0000FF;"
                                      " border: 2px outset #6060FF; }"
@@ -256,7 +265,7 @@ void Pelox::buildWindowControls() {
     connect(exit, &QPushButton::clicked, this, [this] { run("exit", &FrontEnd::saveAndEnd); });
 
     orderTabs(*this);
-    new FocusMark(*this);
+    new FocusMark(*client_);
 }
 
 void Pelox::buildDirectories(QWidget& frame) {
@@ -290,7 +299,7 @@ void Pelox::buildOptionFrame(QWidget& frame) {
             placed(new ListBoxView(controls_.List1[static_cast<std::size_t>(k)], &frame),
                    ("List1_" + number).c_str(), twips_, {240, 480 + 480 * row, 2295, 255}, Plain);
         setColours(*list, Black, Green);
-        list->nameAfter(controls_.Check1[static_cast<std::size_t>(k)], *check);
+        labelWith(*list, *check); // read as its item, captioned by its option's check box
     }
     addLabels(frame, twips_, *drag_,
               {
@@ -314,6 +323,16 @@ void Pelox::buildOptionFrame(QWidget& frame) {
                                   {1455, 4440, 975, 315}, PlainBold);
     addListing<FileListView>(frame, twips_, "File3", controls_.File3, {2625, 2025, 135, 255}, Plain,
                              false);
+    // The page on the title's line, at its right end: the layout has no place for it, and
+    // there it moves nothing.
+    pageNumber_ = new QLabel(&frame);
+    pageNumber_->setObjectName(QStringLiteral("pageNumber"));
+    pageNumber_->setFont(makeFont(PlainBold));
+    pageNumber_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextColour(*pageNumber_, Yellow);
+    const int titleHeight = QFontMetrics(frame.font()).height();
+    pageNumber_->setGeometry(frame.width() - twips_.x(600), 0, twips_.x(540), titleHeight);
+    pageNumber_->hide();
     describe(*previous, "Previous options page", nullptr);
     describe(*next, "Next options page", nullptr);
 

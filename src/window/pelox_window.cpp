@@ -3,23 +3,32 @@
 #include "platform/folders.h"
 #include "window/accessibility.h"
 #include "window/artwork.h"
+#include "window/box_fit.h"
 #include "window/byte_text.h"
 #include "window/drive_watch.h"
 #include "window/folder_watch.h"
 #include "window/gather.h"
+#include "window/kept_focus.h"
 #include "window/launch_watch.h"
 #include "window/look.h"
 #include "window/message_text.h"
 #include "window/report.h"
+#include "window/screen_fit.h"
 #include "window/window_drag.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 
 namespace pelox::window {
@@ -28,7 +37,7 @@ Pelox::Pelox()
     // No border and so no title bar: nothing to maximise with. (Asking for a minimise button
     // here would bring the frame back.)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), frontEnd_(controls_, *this),
-      twips_(logicalDpiX(), logicalDpiY()), client_(new QWidget(this)),
+      twips_(logicalDpiX(), logicalDpiY()), scroll_(new QScrollArea(this)), client_(new QWidget),
       menuBar_(new QMenuBar(this)), drag_(new WindowDrag(*this)) {
     installAccessibility(); // before a reader asks for any of the controls
     setObjectName(QStringLiteral("Pelox"));
@@ -36,23 +45,66 @@ Pelox::Pelox()
     setWindowIcon(peloxIcon());
     setCursor(peloxCursor());
     setFont(makeFont(defaultFontSpec()));
+    // The captions' fixed colours were made for the light standard window colour: a dark
+    // theme's would hide them. What names no colours of its own takes the theme's pairs.
     QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, style()->standardPalette().color(QPalette::Window));
     palette.setColor(QPalette::WindowText, Qt::black);
     setPalette(palette);
 
     buildMenus();
-    const int menuHeight = menuBar_->sizeHint().height();
-    const QRect client = twips_.rect(0, 0, 7440, 5595);
-    menuBar_->setGeometry(0, 0, client.width(), menuHeight);
+    menuHeight_ = menuBar_->sizeHint().height();
     client_->setObjectName(QStringLiteral("client"));
-    client_->setGeometry(client.translated(0, menuHeight));
+    client_->setFixedSize(twips_.rect(0, 0, 7440, 5595).size());
+    // Larger than the screen (a large scale or font), the client area scrolls.
+    scroll_->setObjectName(QStringLiteral("clientArea"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus); // Tab goes round the controls alone
+    seeThrough(*scroll_);
+    scroll_->setWidget(client_);
     drag_->watch(*client_);
     buildWindowControls();
     folderWatch_ = new FolderWatch(controls_.Dir1, controls_.File1, this);
     new DriveWatch(controls_.Drive1, controls_.Dir1, controls_.File1, this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !client_->isAncestorOf(now))
+            return;
+        // the whole control, where Qt would show a text box's cursor alone
+        const QRect shown(now->mapTo(client_, QPoint(0, 0)), now->size());
+        scroll_->ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + 1,
+                               shown.height() / 2 + 1);
+    });
 
-    move(twips_.point(1275, 1710));
-    setFixedSize(client.width(), menuHeight + client.height());
+    const QPoint place = twips_.point(1275, 1710);
+    const QScreen* screen = QGuiApplication::screenAt(place);
+    fitTo(screen ? screen->availableGeometry()
+                 : QGuiApplication::primaryScreen()->availableGeometry());
+}
+
+void Pelox::fitTo(const QRect& room) {
+    fitTo(room, twips_.point(1275, 1710));
+}
+
+void Pelox::fitTo(const QRect& room, QPoint place) {
+    const QSize layout(client_->width(), menuHeight_ + client_->height());
+    const QRect shown =
+        fitOnScreen(layout, place, room, style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    menuBar_->setGeometry(0, 0, shown.width(), menuHeight_);
+    scroll_->setGeometry(0, menuHeight_, shown.width(), shown.height() - menuHeight_);
+    setFixedSize(shown.size());
+    move(shown.topLeft());
+}
+
+// Moved onto a screen of another size, the window fits that one, where it is.
+void Pelox::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (screenWatched_ || !windowHandle())
+        return;
+    screenWatched_ = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen* screen) {
+        if (screen)
+            fitTo(screen->availableGeometry(), pos());
+    });
 }
 
 // The children go first, while the controls they show still exist.
@@ -60,16 +112,55 @@ Pelox::~Pelox() {
     leaving_ = true;
     if (!ending_)
         run("save on leaving", &frontend::FrontEnd::saveOnClosing);
-    delete client_;
+    delete scroll_;
     delete menuBar_;
 }
 
 void Pelox::load() {
-    run("start-up", &frontend::FrontEnd::startUp);
+    guarded("start-up", [&] { frontEnd_.startUp(); });
+    showPageNumber();
 }
 
+// What the operation changed where the user cannot see it is told where the focus is: the new
+// emulator after a switch, the page after a page turn.
 void Pelox::run(std::string_view what, void (frontend::FrontEnd::*operation)()) {
-    guarded(what, [&] { (frontEnd_.*operation)(); });
+    const std::string emulator = controls_.Text1.text();
+    const int page = frontEnd_.state().PageStart;
+    {
+        const KeptFocus kept(*this);
+        ++operating_;
+        guarded(what, [&] { (frontEnd_.*operation)(); });
+        --operating_;
+        showPageNumber();
+    }
+    if (leaving_ || ending_)
+        return;
+    if (controls_.Text1.text() != emulator)
+        announce(textOfBytes(controls_.Text1.text()));
+    else if (frontEnd_.state().PageStart != page)
+        announce(pageNumber_->accessibleName());
+}
+
+// "Options page 2 of 3", on the line of the frame's title, where no control stands.
+void Pelox::showPageNumber() {
+    const int perPage = 8;
+    const int pages = std::max(1, (frontEnd_.state().optionCount() + perPage - 1) / perPage);
+    const int page = std::clamp((frontEnd_.state().PageStart - 1) / perPage + 1, 1, pages);
+    pageNumber_->setText(QStringLiteral("%1/%2").arg(page).arg(pages));
+    pageNumber_->setAccessibleName(QStringLiteral("Options page %1 of %2").arg(page).arg(pages));
+    pageNumber_->setVisible(pages > 1);
+}
+
+// After the user opened a folder: how many ROMs the list beside it now holds.
+void Pelox::tellRomCount() {
+    if (operating_ > 0 || !folderList_ || !folderList_->hasFocus())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        const int count = controls_.File1.listCount();
+        announce(count == 0   ? QStringLiteral("No ROMs")
+                 : count == 1 ? QStringLiteral("1 ROM")
+                              : QStringLiteral("%1 ROMs").arg(count));
+    });
 }
 
 void Pelox::tellUser(const std::string& message) {
@@ -89,6 +180,7 @@ void Pelox::showUser(const std::string& message) {
             box->setDetailedText(textOfBytes(message));
         box->setObjectName(QStringLiteral("message"));
         box->setAttribute(Qt::WA_DeleteOnClose);
+        keepOnScreen(*box);
         box->open(); // no nested event loop: the operation that told it runs on to its end
     });
 }
@@ -116,8 +208,10 @@ frontend::Host::ChangedFileAnswer Pelox::askAboutChangedFile(const std::string& 
             keep->setObjectName(QStringLiteral("keep"));
             box.setDefaultButton(keep);
             box.setEscapeButton(keep);
+            keepOnScreen(box);
             asking_ = true;
             const Gather::Hold noReReadsUnderTheSave;
+            const HeardFocus read; // the question comes in the middle of a switch or a close
             box.exec();
             if (box.clickedButton() == over)
                 answer = ChangedFileAnswer::SaveOver;

@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
+class QLabel;
 class QMenu;
 class QMenuBar;
 class QMessageBox;
+class QScrollArea;
 
 namespace pelox::window {
 
@@ -31,6 +33,9 @@ public:
     void load();
 
     controls::Controls& controls() { return controls_; }
+
+    // Lies on a screen whose free area is room: placed there, never larger, scrolling within.
+    void fitTo(const QRect& room);
     FolderWatch& folderWatch() { return *folderWatch_; }
 
     void tellUser(const std::string& message) override;
@@ -49,24 +54,34 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void fitTo(const QRect& room, QPoint place);
     void buildWindowControls();
     void buildDirectories(QWidget& frame);
     void buildOptionFrame(QWidget& frame);
     void buildMenus();
     void addEmulatorChoices(QMenu& emulator);
     void run(std::string_view what, void (frontend::FrontEnd::*operation)());
+    void showPageNumber();
+    void tellRomCount();
     QMessageBox* shownMessage() const;
     void closeOnceAnswered();
 
     controls::Controls controls_;
     frontend::FrontEnd frontEnd_;
     Twips twips_;
+    QScrollArea* scroll_;
     QWidget* client_;
     QMenuBar* menuBar_;
+    int menuHeight_ = 0;
     WindowDrag* drag_;
     FolderWatch* folderWatch_ = nullptr;
+    QLabel* pageNumber_ = nullptr;
+    QWidget* folderList_ = nullptr;
+    int operating_ = 0; // operations running: what they change is told at their end
+    bool screenWatched_ = false;
     bool ending_ = false;   // saved and ending: closing must not save again
     bool leaving_ = false;  // being destroyed: no box could be read
     bool asking_ = false;   // a question is open: a close waits for its answer
