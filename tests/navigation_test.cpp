@@ -30,11 +30,13 @@ TEST_F(Navigation, OpeningAFolderListsItsRomsButAHighlightMovesNothing) {
     FolderList& dir = controls().Dir1;
     dir.setPath(home / "roms");
     EXPECT_EQ(controls().File1.path(), home / "roms");
+    settle();
     dir.setListIndex(0); // roms/a, highlighted only
     EXPECT_EQ(dir.path(), home / "roms");
     EXPECT_EQ(controls().File1.path(), home / "roms");
     dir.open(0);
     EXPECT_EQ(controls().File1.path(), home / "roms/a");
+    settle();
     EXPECT_EQ(controls().File1.names(), std::vector<std::string>{"one.rom"});
     dir.open(-3); // back up past roms to the home folder
     EXPECT_EQ(controls().File1.path(), home.path());

@@ -3,6 +3,7 @@
 #include "platform/volumes.h"
 #include "support/cannot_run.h"
 #include "support/front_end_fixture.h"
+#include "support/reads.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "support/widget_input.h"
@@ -144,6 +145,12 @@ protected:
     }
     QRect pixels(int x, int y, int width, int height) const {
         return {px(x), py(y), px(width), py(height)};
+    }
+
+    // Lets the folders read so far answer, and the lists show them on the next turns.
+    void settle() {
+        EXPECT_TRUE(test::finishReads(controls())) << "a read has not answered";
+        ::settle();
     }
 
     test::TempFolder home;
@@ -648,9 +655,12 @@ TEST_F(WindowTest, FolderListShowsTheTreeAndOpensOnDoubleClick) {
     EXPECT_EQ(controls().Dir1.path(), home.path());
 }
 
-TEST_F(WindowTest, ARefusedEditIsSaidAndTheControlShown) {
+// A folder opened that has gone since it was listed is said in one line, and the lists show the
+// nearest folder that is there.
+TEST_F(WindowTest, AFolderOpenedThatHasGoneIsSaidAndTheNearestOneShown) {
     writeTwoEmulators();
     home.makeFolder("gone");
+    home.write("game.rom", "x");
     open();
     auto& dir1 = child<QListView>("Dir1");
     const int row = rowNamed(dir1, "gone");
@@ -658,11 +668,13 @@ TEST_F(WindowTest, ARefusedEditIsSaidAndTheControlShown) {
     std::filesystem::remove(home / "gone");
     testing::internal::CaptureStderr();
     doubleClick(*dir1.viewport(), centreOfRow(dir1, row));
+    settle();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("folder list"), std::string::npos) << said;
+    EXPECT_NE(said.find(home / "gone"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(controls().Dir1.path(), home.path());
-    EXPECT_EQ(dir1.currentIndex().row(), row); // the highlight the click made stays
+    EXPECT_EQ(rowNamed(dir1, "gone"), -1);
+    EXPECT_EQ(rowsOf(child<QListView>("File1")), std::vector<std::string>{"game.rom"});
 }
 
 TEST_F(WindowTest, ButtonsAndMenuItemsStepThroughEmulators) {
@@ -914,6 +926,7 @@ TEST_F(WindowTest, TheLaunchersReportIsShownWhenItTellsOfAFailure) {
         click(child("ModRight")); // still at the user's service
         click(child("ModLeft"));
         EXPECT_EQ(controls().Text1.text(), "a.mdl");
+        settle();
         controls().File1.setListIndex(0);
     }
 }
@@ -1055,7 +1068,7 @@ TEST_F(WindowTest, AShownWindowFollowsWhatCameBeforeItsWatch) {
     home.write("game.rom", "x");
     openShown();
     auto& file1 = child<QListView>("File1");
-    ASSERT_GE(rowNamed(file1, "game.rom"), 0);
+    ASSERT_TRUE(waitUntil([&] { return rowNamed(file1, "game.rom") >= 0; }));
     home.write("between.rom", "x");
     ASSERT_TRUE(waitUntil([&] { return rowNamed(file1, "between.rom") >= 0; }));
     home.write("after.rom", "x");

@@ -88,6 +88,7 @@ private:
     std::string settingsPath() const;
     void writeDefaultSettings();
     void writeSettings();
+    std::string romFolderToStore();
     void storeSettings(const textfiles::EmulatorSettings& settings,
                        const std::string& keptLines = {});
     void readSettings(bool fromFile); // else the defaults
@@ -95,6 +96,7 @@ private:
 
     // folder navigation
     void connectHandlers();
+    void folderOpened();
     void driveChanged();
     void folderTyped(controls::TextBox& box);
 
@@ -116,6 +118,10 @@ private:
     // A ROM folder the load could not open (a drive not plugged in): saved as it was until the
     // user opens another, rather than the folder the lists were left on.
     std::optional<std::string> unopenedRomDir_;
+    std::string romDirOfLoad_;            // the path the load opened, until its answer or another
+    std::uint64_t romReadingsAtLoad_ = 0; // File1's readings when the load opened its folder
+    // The save's look at the ROM folder in this user action, by folder: a close saves twice.
+    std::map<std::string, std::optional<controls::FolderLook>> romFolderLooks_;
     int startUpDepth_ = 0;
     std::vector<std::string> enteredHomes_; // during one start-up, so a restart never loops
     SeenFiles seen_;

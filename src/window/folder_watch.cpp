@@ -126,50 +126,22 @@ void FolderWatch::gathered() {
     const QStringList watched = watcher_.directories();
     const bool unwatched = !watched.contains(textOfBytes(folders_.path())) ||
                            !watched.contains(textOfBytes(files_.path()));
-    if (listedChanged_ || unwatched || !platform::isFolder(folders_.path()) ||
-        !platform::isFolder(files_.path()))
+    if (listedChanged_ || unwatched)
         reReadNow();
+    else // the look runs off the window's thread, and the lists move when it answers
+        guarded("open the folder above the one that went",
+                [&] { controls::leaveGoneFolder(folders_, files_); });
 }
 
 void FolderWatch::reReadNow() {
     gather_.handling();
     listedChanged_ = false;
     ++reReads_;
-    // the open folder went: the nearest folder above it that is still there opens instead
-    guarded("open the folder above the one that went",
-            [&] { controls::leaveGoneFolder(folders_, files_); });
-    // Both lists are told to read again before either reads, so that one scan serves both.
-    const std::string chosen = files_.fileName();
-    const int index = folders_.listIndex();
-    std::string highlighted;
-    const bool highlightKnown = guarded("follow the folder list", [&] {
-        if (index >= 0)
-            highlighted = folders_.entry(index);
-    });
-    const bool filesRefreshed = guarded("follow the ROM folder", [&] { files_.refresh(); });
-    const bool foldersRefreshed =
-        highlightKnown && guarded("follow the folder list", [&] { folders_.refresh(); });
-    if (filesRefreshed && !chosen.empty()) {
-        guarded("follow the ROM folder", [&] {
-            const std::vector<std::string>& names = files_.names();
-            if (const auto at = std::find(names.begin(), names.end(), chosen); at != names.end())
-                files_.setListIndex(static_cast<int>(at - names.begin()));
-        });
-    }
-    if (foldersRefreshed) {
-        guarded("follow the folder list", [&] {
-            if (index < 0) {
-                folders_.setListIndex(index); // the open folder or an ancestor: still there
-                return;
-            }
-            for (int i = 0; i < folders_.listCount(); ++i) {
-                if (folders_.entry(i) == highlighted) {
-                    folders_.setListIndex(i);
-                    return;
-                }
-            }
-        });
-    }
+    // Both lists are told to read again before either reads, so that one scan serves both; what
+    // was highlighted stays highlighted while it is still there, and a folder gone moves them to
+    // the nearest folder above it that is still there.
+    guarded("follow the ROM folder", [&] { files_.reRead(); });
+    guarded("follow the folder list", [&] { folders_.reRead(); });
     follow(); // a folder that could not be watched before is tried again
 }
 

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace pelox::window {
 
@@ -45,6 +46,9 @@ Pelox::Pelox()
     client_->setGeometry(client.translated(0, menuHeight));
     drag_->watch(*client_);
     buildWindowControls();
+    // the reader's threads ask for a turn of this window's event loop to hand over their answers
+    controls_.reader.setWake(
+        [this] { QMetaObject::invokeMethod(this, &Pelox::takeReadings, Qt::QueuedConnection); });
     folderWatch_ = new FolderWatch(controls_.Dir1, controls_.File1, this);
     new DriveWatch(controls_.Drive1, controls_.Dir1, controls_.File1, this);
 
@@ -54,6 +58,7 @@ Pelox::Pelox()
 
 // The children go first, while the controls they show still exist.
 Pelox::~Pelox() {
+    controls_.reader.setWake(nullptr); // a thread still held must not reach a window gone
     leaving_ = true;
     if (!ending_)
         run("save on leaving", &frontend::FrontEnd::saveOnClosing);
@@ -67,6 +72,16 @@ void Pelox::load() {
 
 void Pelox::run(std::string_view what, void (frontend::FrontEnd::*operation)()) {
     guarded(what, [&] { (frontEnd_.*operation)(); });
+}
+
+// What the reader's threads found goes into the controls here, on the window's thread; not under
+// a question asked in the middle of a save, whose lists must stay as they are.
+void Pelox::takeReadings() {
+    if (Gather::held()) {
+        QTimer::singleShot(100, this, &Pelox::takeReadings);
+        return;
+    }
+    guarded("take in what a folder's reading found", [&] { controls_.reader.service(); });
 }
 
 void Pelox::tellUser(const std::string& message) {

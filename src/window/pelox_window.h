@@ -47,6 +47,7 @@ private:
     void buildOptionFrame(QWidget& frame);
     void buildMenus();
     void run(std::string_view what, void (frontend::FrontEnd::*operation)());
+    void takeReadings();
     QMessageBox* shownMessage() const;
 
     controls::Controls controls_;
