@@ -215,6 +215,7 @@ public:
         controls_.File1.setPath(roms_);
         controls_.Dir1.setPath(roms_);
         controls_.Text3.setText(fs::temp_directory_path().string());
+        controls_.reader.finish(std::chrono::minutes(5));
         const auto& names = controls_.File1.names();
         const auto found = std::find(names.begin(), names.end(), chosen);
         if (found != names.end())
@@ -228,9 +229,13 @@ public:
     bool chosen() const { return controls_.File1.listIndex() >= 0; }
     int listed() const { return controls_.File1.listCount(); }
 
-    // Empty when the launcher was started, else why not.
-    std::string run() const {
-        const pelox::launch::LaunchResult result = pelox::launch::launch(model_, roms_, controls_);
+    // Empty when the launcher was started, else why not. The look at the folder a long name
+    // needs is waited for, as the window's event loop would.
+    std::string run() {
+        pelox::launch::LaunchResult result;
+        pelox::launch::launch(model_, roms_, controls_,
+                              [&](const pelox::launch::LaunchResult& answer) { result = answer; });
+        controls_.reader.finish(std::chrono::minutes(5));
         if (result.reportChannel >= 0)
             close(result.reportChannel);
         if (result.outcome != pelox::launch::LaunchResult::Outcome::Started)
@@ -254,7 +259,7 @@ void runGoChildIfAsked(int argc, char** argv) {
         return;
     if (chdir(goHome().c_str()) != 0)
         std::_Exit(2);
-    const GoCase goCase(std::atoi(argv[2]), ShortRomName);
+    GoCase goCase(std::atoi(argv[2]), ShortRomName);
     if (!goCase.chosen())
         std::_Exit(3);
     std::vector<double> times, processor;
@@ -302,7 +307,7 @@ void GoLongName(benchmark::State& state) {
     if (chdir(goHome().c_str()) != 0)
         state.SkipWithError("cannot enter the home folder");
     const std::string& roms = gameTitleFolder(count(state));
-    const GoCase goCase(count(state), middleName(roms));
+    GoCase goCase(count(state), middleName(roms));
     if (!goCase.chosen()) {
         state.SkipWithError("the chosen file is not listed");
         return;

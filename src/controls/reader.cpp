@@ -131,6 +131,19 @@ bool Reader::waitForAnswer(std::chrono::milliseconds limit) const {
                                      [&] { return !shared_->answers.empty() || shared_->nudged; });
 }
 
+bool Reader::finish(std::chrono::milliseconds limit) {
+    const Clock::time_point end = Clock::now() + limit;
+    service(); // starts what was asked for
+    while (busy()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        waitForAnswer(left);
+        service();
+    }
+    return true;
+}
+
 void Reader::service() {
     std::vector<std::pair<std::uint64_t, Answer>> answers;
     {

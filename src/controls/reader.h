@@ -68,6 +68,9 @@ public:
     bool busy() const;
     // Waits until something is there for service(), at most limit; true when it is.
     bool waitForAnswer(std::chrono::milliseconds limit) const;
+    // For a host without an event loop (a test, a measurement): service() until nothing is under
+    // way, waiting for the answers. False when something is still unanswered after limit.
+    bool finish(std::chrono::milliseconds limit);
 
     // Called on a read's own thread just before it lists its folder: a watch put on there sees
     // every change that the listing might miss.

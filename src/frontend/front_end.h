@@ -9,6 +9,7 @@
 #include "platform/home_lock.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,6 +132,8 @@ private:
     bool closing_ = false;                       // the last save was a close's
     std::optional<platform::HomeLock> homeLock_; // held for as long as this front end lives
     std::string lockedHome_;
+    // What an answer that comes later holds on to, to tell whether the front end is still there.
+    std::shared_ptr<FrontEnd*> self_ = std::make_shared<FrontEnd*>(this);
 };
 
 } // namespace pelox::frontend

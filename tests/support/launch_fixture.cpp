@@ -103,6 +103,16 @@ void LaunchTest::chooseItem(int option, int index) {
     controls->List1[static_cast<std::size_t>(option - 1)].setListIndex(index);
 }
 
+launch::LaunchResult LaunchTest::launch() {
+    std::optional<launch::LaunchResult> result;
+    launch::launch(model, emu, *controls,
+                   [&](const launch::LaunchResult& answer) { result = answer; });
+    EXPECT_TRUE(finishReads(*controls));
+    if (!result)
+        ADD_FAILURE() << "GO gave no result";
+    return result.value_or(launch::LaunchResult{});
+}
+
 void LaunchTest::placeLauncher() {
     copyProgram(RECORD_ARGS_PATH, platform::joinPath(home, platform::launcherFileName()));
 }

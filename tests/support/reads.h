@@ -6,11 +6,13 @@
 
 namespace pelox::test {
 
-// Lets the reads and looks under way answer and hands their answers over, as a turn of the
-// window's event loop would: the real reader's service() until it has nothing left. False when
-// something is still unanswered after limit (a share that holds its calls).
-bool finishReads(controls::Reader& reader,
-                 std::chrono::milliseconds limit = std::chrono::seconds(20));
+// Lets the reads and looks under way answer and hands their answers over, as turns of the
+// window's event loop would, through the real reader. False when something is still unanswered
+// after limit (a share that holds its calls).
+inline bool finishReads(controls::Reader& reader,
+                        std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    return reader.finish(limit);
+}
 inline bool finishReads(controls::Controls& controls,
                         std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     return finishReads(controls.reader, limit);
