@@ -22,6 +22,7 @@ protected:
     void choose(int row) override { control_.setListIndex(row); }
     void open(int row) override;
     std::string what() const override { return "file list " + objectName().toStdString(); }
+    bool waiting() const override { return control_.waiting(); }
 
 private:
     controls::FileList& control_;

@@ -23,6 +23,7 @@ protected:
     void choose(int row) override { control_.setListIndex(entryOfRow(row)); }
     void open(int row) override { control_.open(entryOfRow(row)); }
     std::string what() const override { return "folder list"; }
+    bool waiting() const override { return control_.waiting(); }
 
 private:
     int chainLength() const { return control_.ancestorCount() + 1; }
