@@ -330,7 +330,12 @@ TEST(FolderAndFileList, ShareOneScanOfTheFolderTheyAreOn) {
     folder.makeFolder("roms/sub1");
     pelox::controls::Controls controls;
     std::atomic<int> scans = 0;
-    controls.reader.beforeEachRead([&](const std::string&) { ++scans; });
+    controls.reader.afterEachRead(
+        [&](const std::string&,
+            std::chrono::system_clock::time_point) -> pelox::controls::Reader::Answer {
+            ++scans;
+            return {};
+        });
     auto& dirs = controls.Dir1;
     auto& files = controls.File1;
     const auto settle = [&] { ASSERT_TRUE(pelox::test::finishReads(controls)); };

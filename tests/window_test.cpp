@@ -1061,8 +1061,8 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds = 2000) {
     return done();
 }
 
-// A shown window puts its watches on once it has been painted: a file that came after the lists
-// read the folder and before the watch was on is listed all the same, as is one after.
+// The open folder's watch goes on just after its reading: a file that came after the lists read
+// the folder and before the watch was on is listed all the same, as is one after.
 TEST_F(WindowTest, AShownWindowFollowsWhatCameBeforeItsWatch) {
     writeTwoEmulators();
     home.write("game.rom", "x");
@@ -1074,6 +1074,29 @@ TEST_F(WindowTest, AShownWindowFollowsWhatCameBeforeItsWatch) {
     home.write("after.rom", "x");
     EXPECT_TRUE(waitUntil([&] { return rowNamed(file1, "after.rom") >= 0; }));
 }
+
+#ifdef __linux__ // Windows watches the folders above as it always has
+// Files made and removed beside the open folder, in the folder above it, wake nothing: that
+// folder is watched for its own move or removal alone.
+TEST_F(WindowTest, FilesMadeBesideTheOpenFolderWakeNothing) {
+    writeTwoEmulators();
+    home.write("roms/game.rom", "x");
+    open();
+    controls().Dir1.setPath(home / "roms");
+    settle();
+    auto* watch = window().folderWatch().findChild<QSocketNotifier*>();
+    ASSERT_NE(watch, nullptr);
+    int wakeups = 0;
+    QObject::connect(watch, &QSocketNotifier::activated, [&] { ++wakeups; });
+    for (int i = 0; i < 200; ++i)
+        std::filesystem::remove(home.write("beside" + std::to_string(i) + ".tmp", "x"));
+    waitUntil([] { return false; }, 500);
+    EXPECT_EQ(wakeups, 0);
+    home.write("roms/new.rom", "x"); // while one made in it is seen
+    EXPECT_TRUE(waitUntil([&] { return wakeups > 0; }));
+    EXPECT_TRUE(waitUntil([&] { return rowNamed(child<QListView>("File1"), "new.rom") >= 0; }));
+}
+#endif
 
 TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     writeTwoEmulators();

@@ -56,8 +56,9 @@ struct Reader::Shared {
     std::vector<std::pair<std::uint64_t, Answer>> answers; // 0: a list's reading
     std::function<void()> wake;
     bool woken = false;  // a wake is under way: one service() takes all that came
-    bool nudged = false; // an errand's patience ran out
-    std::function<void(const std::string&)> beforeRead;
+    bool nudged = false; // an errand's patience ran out, or a read's thread ended
+    int reading = 0;     // read threads not yet ended, their hook's part included
+    AfterRead afterRead;
 
     // Under the lock.
     void tell() {
@@ -86,7 +87,7 @@ Reader::Reader() : shared_(std::make_shared<Shared>()) {}
 Reader::~Reader() {
     const std::lock_guard lock(shared_->mutex);
     shared_->wake = nullptr;
-    shared_->beforeRead = nullptr;
+    shared_->afterRead = nullptr;
 }
 
 void Reader::setWake(std::function<void()> wake) {
@@ -97,9 +98,9 @@ void Reader::setWake(std::function<void()> wake) {
         shared_->tell();
 }
 
-void Reader::beforeEachRead(std::function<void(const std::string&)> hook) {
+void Reader::afterEachRead(AfterRead hook) {
     const std::lock_guard lock(shared_->mutex);
-    shared_->beforeRead = std::move(hook);
+    shared_->afterRead = std::move(hook);
 }
 
 void Reader::enlist(ReadList& list) {
@@ -122,7 +123,7 @@ bool Reader::busy() const {
                     [](const ReadList* list) { return list->waiting(); }))
         return true;
     const std::lock_guard lock(shared_->mutex);
-    return !shared_->answers.empty();
+    return !shared_->answers.empty() || shared_->reading > 0;
 }
 
 bool Reader::waitForAnswer(std::chrono::milliseconds limit) const {
@@ -156,7 +157,8 @@ void Reader::service() {
     std::exception_ptr failure;
     const auto run = [&](const Answer& answer) {
         try {
-            answer();
+            if (answer)
+                answer();
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();
@@ -212,17 +214,15 @@ void Reader::startReads() {
             (*list)->reading_ = true;
             list = due.erase(list);
         }
+        {
+            const std::lock_guard lock(shared_->mutex);
+            ++shared_->reading;
+        }
         try {
             detail::startThread([this, shared = shared_, path, pattern, targets] {
-                std::function<void(const std::string&)> beforeRead;
-                {
-                    const std::lock_guard lock(shared->mutex);
-                    beforeRead = shared->beforeRead;
-                }
+                const auto scanned = std::chrono::system_clock::now();
                 auto reading = std::make_shared<FolderReading>();
                 try {
-                    if (beforeRead)
-                        beforeRead(path);
                     *reading = readFolder(path, platform::Pattern(pattern.value_or("")));
                 } catch (...) { // out of memory on the way: as a folder that cannot be read
                     reading->outcome = FolderReading::Outcome::Unreadable;
@@ -234,10 +234,26 @@ void Reader::startReads() {
                             list->take(generation, *reading);
                     }
                 });
+                AfterRead afterRead;
+                {
+                    const std::lock_guard lock(shared->mutex);
+                    afterRead = shared->afterRead;
+                }
+                try {
+                    if (Answer answer = afterRead ? afterRead(path, scanned) : nullptr)
+                        shared->post(0, std::move(answer));
+                } catch (...) { // out of memory: the folder is followed no more than it was
+                }
+                const std::lock_guard lock(shared->mutex);
+                --shared->reading;
+                shared->nudged = true; // a host that waits for the end learns of it
+                shared->arrived.notify_all();
             });
         } catch (const ControlError&) {
             for (const auto& [list, generation] : targets)
                 list->reading_ = false; // nothing will answer: the list shows nothing
+            const std::lock_guard lock(shared_->mutex);
+            --shared_->reading;
             throw;
         }
     }

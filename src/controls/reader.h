@@ -64,7 +64,8 @@ public:
     // patience ran out, and starts the reads the lists asked for since (the lists on one folder
     // with one scan). Throws what a list's event handler throws, once the rest is handed over.
     void service();
-    // Whether a read or an errand is still to be answered or handed over.
+    // Whether a read or an errand is still to be answered or handed over, or a read's thread
+    // still runs (its hook's part after the answer).
     bool busy() const;
     // Waits until something is there for service(), at most limit; true when it is.
     bool waitForAnswer(std::chrono::milliseconds limit) const;
@@ -72,9 +73,13 @@ public:
     // way, waiting for the answers. False when something is still unanswered after limit.
     bool finish(std::chrono::milliseconds limit);
 
-    // Called on a read's own thread just before it lists its folder: a watch put on there sees
-    // every change that the listing might miss.
-    void beforeEachRead(std::function<void(const std::string& folder)> hook);
+    // Called on a read's own thread once its answer is handed in, with the moment its scan
+    // began; what it returns, if anything, runs on the host's thread. A watch put on there, and
+    // the folder's times compared with that moment, miss no change the reading missed, and cost
+    // the answer no wait.
+    using AfterRead = std::function<Answer(const std::string& folder,
+                                           std::chrono::system_clock::time_point scanned)>;
+    void afterEachRead(AfterRead hook);
 
     // Runs work on a thread of its own; what it returns runs on the host's thread in service().
     // Throws ControlError when no thread can be started.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@ public:
     // it is not wanted or cannot be watched (gone, unreadable, out of watches).
     bool put(const std::string& folder);
     bool watching(const std::string& folder) const;
+    // Whether folder's entries or rights changed at moment or later, by its times, a look that
+    // waits on a share as put() does: what a watch put on after that moment may have missed.
+    bool changedSince(const std::string& folder,
+                      std::chrono::system_clock::time_point moment) const;
     // The wanted folders something happened to since the last call, read without blocking. A
     // folder removed or unmounted is no longer watched: put it on again to follow it.
     std::vector<std::string> changed();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pelox::platform {
@@ -106,6 +107,19 @@ bool FolderWatches::watching(const std::string& folder) const {
     const std::lock_guard lock(state_->mutex);
     const auto watch = state_->watches.find(folder);
     return watch != state_->watches.end() && watch->second.id >= 0;
+}
+
+bool FolderWatches::changedSince(const std::string& folder,
+                                 std::chrono::system_clock::time_point moment) const {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0)
+        return true; // gone, or unreadable: a look will tell
+    const auto timeOf = [](const timespec& time) {
+        return std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec)));
+    };
+    return timeOf(info.st_mtim) >= moment || timeOf(info.st_ctim) >= moment;
 }
 
 std::vector<std::string> FolderWatches::changed() {

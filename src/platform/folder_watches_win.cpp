@@ -23,6 +23,10 @@ bool FolderWatches::watching(const std::string&) const {
     return false;
 }
 
+bool FolderWatches::changedSince(const std::string&, std::chrono::system_clock::time_point) const {
+    return false;
+}
+
 std::vector<std::string> FolderWatches::changed() {
     return {};
 }
