@@ -27,7 +27,6 @@ protected:
 private:
     controls::FileList& control_;
     std::function<void()> openAction_;
-    mutable std::uint64_t shownReadings_ = 0; // the control's reading the rows come from
 };
 
 } // namespace pelox::window

@@ -30,7 +30,7 @@ private:
     std::vector<ListingModel::Row> chainRows() const;
 
     controls::FolderList& control_;
-    mutable std::uint64_t shownReadings_ = 0; // the control's reading the rows come from
+    mutable std::string shownPath_; // the control's path the rows come from
 };
 
 } // namespace pelox::window
