@@ -8,7 +8,10 @@
 //   GO on a name that is not shortened as fast at 1,000,000 files as at 10 (within 1.1x);
 //   a download in the open folder: the watch added once, one scan a re-read, the longest stall
 //   within 1.2x one floor re-read, the CPU within 1.2x the floor's;
-//   a highlight move by key within 1.2x the floor.
+//   a highlight move by key within 1.2x the floor;
+//   a folder read from a share that answers each call after 2 ms stalls the window no longer
+//   than the same read from the local disk;
+//   files made beside the open folder wake the window no more than three idle seconds do.
 #include "bench_fixtures.h"
 #include "controls/controls.h"
 #include "floors.h"
@@ -18,21 +21,21 @@
 #include "launchfile/rom_lookup.h"
 #include "launchfile/short_name.h"
 #include "start_up.h"
+#include "support/held_share.h"
 #include "textfiles/emulator_model.h"
 #include "window/drive_watch.h"
 #include "window/file_list_view.h"
 #include "window/folder_list_view.h"
 #include "window/folder_watch.h"
 #include "window/pelox_window.h"
-#include "support/held_share.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileSystemWatcher>
-#include <QTimer>
 #include <QKeyEvent>
 #include <QListView>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -76,7 +79,8 @@ class ReadsServed : public QObject {
 public:
     explicit ReadsServed(pelox::controls::Reader& reader) : reader_(reader) {
         reader_.setWake([this] {
-            QMetaObject::invokeMethod(this, [this] { reader_.service(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { reader_.service(); }, Qt::QueuedConnection);
         });
     }
     ~ReadsServed() override { reader_.setWake(nullptr); }
@@ -597,8 +601,9 @@ ReadSeen readWhileTheLoopRuns(const std::string& folder) {
     controls.File1.setPattern(RomPattern);
     controls.Dir1.setPath(folder);
     controls.File1.setPath(folder);
-    while ((controls.File1.waiting() || controls.Dir1.waiting() || files->model()->rowCount() == 0) &&
-           Clock::now() - start < Patience) {
+    while (
+        (controls.File1.waiting() || controls.Dir1.waiting() || files->model()->rowCount() == 0) &&
+        Clock::now() - start < Patience) {
         const auto before = Clock::now();
         QApplication::processEvents();
         seen.longestTurnMs = std::max(seen.longestTurnMs, millisecondsSince(before));

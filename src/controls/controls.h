@@ -144,7 +144,7 @@ public:
     // folder it showed before.
     const std::string& shownPath() const { return shownPath_; }
     // Goes up whenever the list takes in a reading (a read that is due counts on a list without a
-    // reader), so a viewer can tell a new reading from a moved highlight without comparing names.
+    // reader): whether one came since a caller last looked.
     std::uint64_t readings() const;
     // The reader it reads through; none for a list read on the spot.
     Reader* reader() const { return reader_; }
@@ -169,8 +169,8 @@ protected:
 
     // The pattern of the files the list wants, none for the folder list.
     virtual std::optional<std::string> filePattern() const = 0;
-    // Takes its part of a reading (a folder that could not be read: empty parts) or drops its
-    // entries; raises nothing.
+    // Takes its part of a reading (a folder that could not be read: empty parts), and drops its
+    // entries; raise nothing.
     virtual void store(FolderReading& reading) const = 0;
     virtual void clear() const = 0;
     // The path changed: the list raises its events.
