@@ -1357,15 +1357,24 @@ TEST_F(HeldShareTest, AClosedWindowLeavesAtOnceAndKeepsItsRomFolder) {
               crlf({"***** Pelox Configuration *****", "homedir= " + home.path(), " 1 "}));
 }
 
-// The answer for a folder the user has left meanwhile, when it comes, changes nothing.
+// The user goes to another folder and GO works there; the answer for the folder left meanwhile,
+// when it comes, changes nothing.
 TEST_F(HeldShareTest, ALateAnswerForAFolderLeftMeanwhileChangesNothing) {
     home.write("here.rom", "x");
+    test::copyProgram(RECORD_ARGS_PATH, home / platform::launcherFileName());
     mount(true);
     openShown();
     auto& file1 = child<QListView>("File1");
     idle(300);
     controls().Dir1.setPath(home.path());
     ASSERT_TRUE(waitUntil([&] { return rowsOf(file1) == std::vector<std::string>{"here.rom"}; }));
+    controls().File1.setListIndex(0);
+    click(child("GO"));
+    EXPECT_NE(readFile(home / "pelox.cmd").find("\r\nhere.rom\r\n"), std::string::npos);
+    EXPECT_TRUE(test::waitForFile(home / (platform::launcherFileName() + ".record")));
+    // the recording launcher says nothing of the launch, which the window tells in a box
+    ASSERT_TRUE(waitUntil([&] { return window().findChild<QMessageBox*>() != nullptr; }));
+    delete window().findChild<QMessageBox*>();
     testing::internal::CaptureStderr();
     share->release();
     EXPECT_TRUE(test::finishReads(controls(), std::chrono::seconds(5))); // the late ones ended
