@@ -272,6 +272,7 @@ TEST(ReadLists, AnAnswerForAFolderOrPatternLeftMeanwhileIsDropped) {
     EXPECT_EQ(updates, 1); // the earlier answers were dropped unseen
 }
 
+#ifndef _WIN32 // Windows makes no links to folders without special rights
 // A folder reached through a link keeps the link's path, and its ancestors are the link's own.
 TEST(ReadLists, KeepTheLinkAFolderWasReachedBy) {
     TempFolder folder;
@@ -286,6 +287,7 @@ TEST(ReadLists, KeepTheLinkAFolderWasReachedBy) {
     controls.Dir1.open(-2);
     EXPECT_EQ(controls.Dir1.path(), folder / "home");
 }
+#endif
 
 // The reader's own errands: an answer runs on the host's thread at service(), and one that is
 // later than its patience is replaced by the impatient answer and then dropped.
