@@ -212,6 +212,14 @@ TEST(ReadLists, HaveNoEntriesUntilTheirAnswerIsIn) {
     EXPECT_TRUE(files.waiting());
     ASSERT_TRUE(pelox::test::finishReads(controls));
     EXPECT_EQ(files.listCount(), 2);
+    // an entry chosen meanwhile is the one still chosen when the new names are in
+    folder.write("roms/0.rom", "");
+    files.refresh();
+    files.setListIndex(1);
+    EXPECT_EQ(files.fileName(), "b.rom");
+    ASSERT_TRUE(pelox::test::finishReads(controls));
+    EXPECT_EQ(files.fileName(), "b.rom");
+    EXPECT_EQ(files.listIndex(), 2);
     files.setPattern("*.TXT");
     EXPECT_EQ(files.listCount(), 0);
     files.setPath(folder.path());

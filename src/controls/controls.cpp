@@ -268,6 +268,8 @@ void FolderList::setListIndex(int index) {
     if (index < -static_cast<int>(chain_.size()) || index >= listCount())
         outOfRange("folder list", index);
     listIndex_ = index;
+    // chosen among the entries a refresh under way keeps showing: found again in its answer
+    keep_ = waiting() && index >= 0 ? names()[static_cast<std::size_t>(index)] : std::string();
     updated.raise();
 }
 
@@ -338,7 +340,7 @@ void FileList::setListIndex(int index) {
     if (index < -1 || index >= listCount())
         outOfRange("file list", index);
     listIndex_ = index;
-    keep_.clear();
+    keep_ = waiting() && index >= 0 ? names()[static_cast<std::size_t>(index)] : std::string();
     updated.raise();
 }
 
