@@ -1357,6 +1357,22 @@ TEST_F(HeldShareTest, AClosedWindowLeavesAtOnceAndKeepsItsRomFolder) {
               crlf({"***** Pelox Configuration *****", "homedir= " + home.path(), " 1 "}));
 }
 
+// A save while the share holds its calls stores the folder the ROM list last showed read: not
+// the folder it waits for, nor the home or a folder above because the share was slow.
+TEST_F(HeldShareTest, ASaveMeanwhileStoresTheFolderTheListLastShowed) {
+    mount(false);
+    open();
+    ASSERT_EQ(controls().File1.path(), roms);
+    share->hold();
+    idle(200);               // the hold has reached the file system
+    controls().Dir1.open(0); // gb, on the share
+    idle(300);
+    ASSERT_EQ(controls().File1.path(), roms + "/gb");
+    child<QAction>("mnuEMUSave").trigger();
+    EXPECT_EQ(readFile(home / "a.pxc"), crlf({"**** a.mdl config file ****", home.path(), roms}));
+    closeWindow();
+}
+
 // The user goes to another folder and GO works there; the answer for the folder left meanwhile,
 // when it comes, changes nothing.
 TEST_F(HeldShareTest, ALateAnswerForAFolderLeftMeanwhileChangesNothing) {

@@ -68,21 +68,21 @@ void FrontEnd::writeDefaultSettings() {
 std::string FrontEnd::romFolderToStore() {
     const std::string folder = controls_.File1.path();
     auto looked = romFolderLooks_.find(folder);
-    if (looked == romFolderLooks_.end()) {
-        looked = romFolderLooks_
-                     .emplace(folder, controls::answerWithin<controls::FolderLook>(
-                                          SaveLookLimit,
-                                          [folder] { return controls::lookAtFolder(folder); }))
-                     .first;
-        if (!looked->second)
-            warn({"the ROM folder " + folder +
-                  " does not answer; the settings keep the folder "
-                  "it last showed"});
+    const bool lookedNow = looked == romFolderLooks_.end();
+    if (lookedNow) {
+        auto look = controls::answerWithin<controls::FolderLook>(
+            SaveLookLimit, [folder] { return controls::lookAtFolder(folder); });
+        looked = romFolderLooks_.emplace(folder, std::move(look)).first;
     }
     const std::optional<controls::FolderLook>& look = looked->second;
-    if (!look)
-        return controls_.File1.readings() > romReadingsAtLoad_ ? controls_.File1.shownPath()
-                                                               : stored_.RomDir;
+    if (!look) {
+        const std::string kept = controls_.File1.readings() > romReadingsAtLoad_
+                                     ? controls_.File1.shownPath()
+                                     : stored_.RomDir;
+        if (lookedNow)
+            warn({"the ROM folder " + folder + " does not answer; the settings keep " + kept});
+        return kept;
+    }
     if (!look->there && folder == romDirOfLoad_ &&
         controls_.File1.readings() == romReadingsAtLoad_) {
         unopenedRomDir_ = state_.RomDir; // the load's, not there before it was ever shown
