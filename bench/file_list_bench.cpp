@@ -8,7 +8,10 @@
 //   GO on a name that is not shortened as fast at 1,000,000 files as at 10 (within 1.1x);
 //   a download in the open folder: the watch added once, one scan a re-read, the longest stall
 //   within 1.2x one floor re-read, the CPU within 1.2x the floor's;
-//   a highlight move by key within 1.2x the floor.
+//   a highlight move by key within 1.2x the floor;
+//   a folder read from a share that answers each call after 2 ms stalls the window no longer
+//   than the same read from the local disk;
+//   files made beside the open folder wake the window no more than three idle seconds do.
 #include "bench_fixtures.h"
 #include "controls/controls.h"
 #include "floors.h"
@@ -18,6 +21,7 @@
 #include "launchfile/rom_lookup.h"
 #include "launchfile/short_name.h"
 #include "start_up.h"
+#include "support/held_share.h"
 #include "textfiles/emulator_model.h"
 #include "window/drive_watch.h"
 #include "window/file_list_view.h"
@@ -25,9 +29,13 @@
 #include "window/folder_watch.h"
 #include "window/pelox_window.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEventLoop>
+#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QListView>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -61,6 +69,33 @@ void atBothSizes(benchmark::internal::Benchmark* bench) {
 
 int count(const benchmark::State& state) {
     return static_cast<int>(state.range(0));
+}
+
+constexpr auto Patience = std::chrono::minutes(5); // for a read measured to its end
+
+// Hands what the reader's threads found over on the event loop's next turn, as the window does,
+// and no longer once it is gone.
+class ReadsServed : public QObject {
+public:
+    explicit ReadsServed(pelox::controls::Reader& reader) : reader_(reader) {
+        reader_.setWake([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { reader_.service(); }, Qt::QueuedConnection);
+        });
+    }
+    ~ReadsServed() override { reader_.setWake(nullptr); }
+    ReadsServed(const ReadsServed&) = delete;
+    ReadsServed& operator=(const ReadsServed&) = delete;
+
+private:
+    pelox::controls::Reader& reader_;
+};
+
+// The event loop's turns until list has its reading in.
+void waitForReading(const pelox::controls::ReadList& list) {
+    for (const auto end = std::chrono::steady_clock::now() + Patience;
+         list.waiting() && std::chrono::steady_clock::now() < end;)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // --- Listing the folder.
@@ -179,9 +214,11 @@ void LoadEmulator(benchmark::State& state) {
     pelox::frontend::FrontEnd frontEnd(controls, host);
     frontEnd.startUp();
     bool forward = false;
+    controls.reader.finish(Patience);
     for (auto _ : state) {
         forward ? frontEnd.nextEmulator() : frontEnd.previousEmulator();
         forward = !forward;
+        controls.reader.finish(Patience); // the ROM folder read, as the window shows it
         benchmark::DoNotOptimize(controls.File1.listCount());
         benchmark::DoNotOptimize(controls.Dir1.listCount());
     }
@@ -215,6 +252,7 @@ public:
         controls_.File1.setPath(roms_);
         controls_.Dir1.setPath(roms_);
         controls_.Text3.setText(fs::temp_directory_path().string());
+        controls_.reader.finish(std::chrono::minutes(5));
         const auto& names = controls_.File1.names();
         const auto found = std::find(names.begin(), names.end(), chosen);
         if (found != names.end())
@@ -228,9 +266,13 @@ public:
     bool chosen() const { return controls_.File1.listIndex() >= 0; }
     int listed() const { return controls_.File1.listCount(); }
 
-    // Empty when the launcher was started, else why not.
-    std::string run() const {
-        const pelox::launch::LaunchResult result = pelox::launch::launch(model_, roms_, controls_);
+    // Empty when the launcher was started, else why not. The look at the folder a long name
+    // needs is waited for, as the window's event loop would.
+    std::string run() {
+        pelox::launch::LaunchResult result;
+        pelox::launch::launch(model_, roms_, controls_,
+                              [&](const pelox::launch::LaunchResult& answer) { result = answer; });
+        controls_.reader.finish(std::chrono::minutes(5));
         if (result.reportChannel >= 0)
             close(result.reportChannel);
         if (result.outcome != pelox::launch::LaunchResult::Outcome::Started)
@@ -254,7 +296,7 @@ void runGoChildIfAsked(int argc, char** argv) {
         return;
     if (chdir(goHome().c_str()) != 0)
         std::_Exit(2);
-    const GoCase goCase(std::atoi(argv[2]), ShortRomName);
+    GoCase goCase(std::atoi(argv[2]), ShortRomName);
     if (!goCase.chosen())
         std::_Exit(3);
     std::vector<double> times, processor;
@@ -302,7 +344,7 @@ void GoLongName(benchmark::State& state) {
     if (chdir(goHome().c_str()) != 0)
         state.SkipWithError("cannot enter the home folder");
     const std::string& roms = gameTitleFolder(count(state));
-    const GoCase goCase(count(state), middleName(roms));
+    GoCase goCase(count(state), middleName(roms));
     if (!goCase.chosen()) {
         state.SkipWithError("the chosen file is not listed");
         return;
@@ -464,6 +506,7 @@ void Download(benchmark::State& state) {
         }
         {
             pelox::controls::Controls controls;
+            const ReadsServed served(controls.reader);
             QWidget window;
             std::unique_ptr<pelox::window::FolderWatch> watch;
             programSeen = followDownload(folder, [&] {
@@ -477,6 +520,7 @@ void Download(benchmark::State& state) {
                 folders->setGeometry(0, 0, 200, 300);
                 files->setGeometry(200, 0, 200, 300);
                 window.show();
+                waitForReading(controls.File1);
                 return [&] { return watch->reReads(); };
             });
             watch.reset();
@@ -532,6 +576,128 @@ void FollowingMountChurn(benchmark::State& state) {
 }
 BENCHMARK(FollowingMountChurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// --- A share that answers slowly, and files made beside the open folder.
+
+// The longest turn of the event loop from the moment the lists are set on folder until both
+// show its reading, and how long that took: the program's two lists, shown, as the window has
+// them.
+struct ReadSeen {
+    double longestTurnMs = 0;
+    double answeredMs = 0;
+    int rows = 0;
+};
+ReadSeen readWhileTheLoopRuns(const std::string& folder) {
+    pelox::controls::Controls controls;
+    const ReadsServed served(controls.reader);
+    QWidget window;
+    auto* folders = new pelox::window::FolderListView(controls.Dir1, &window);
+    auto* files = new pelox::window::FileListView(controls.File1, &window);
+    folders->setGeometry(0, 0, 200, 300);
+    files->setGeometry(200, 0, 200, 300);
+    window.show();
+    QApplication::processEvents();
+    ReadSeen seen;
+    const auto start = Clock::now();
+    controls.File1.setPattern(RomPattern);
+    controls.Dir1.setPath(folder);
+    controls.File1.setPath(folder);
+    while (
+        (controls.File1.waiting() || controls.Dir1.waiting() || files->model()->rowCount() == 0) &&
+        Clock::now() - start < Patience) {
+        const auto before = Clock::now();
+        QApplication::processEvents();
+        seen.longestTurnMs = std::max(seen.longestTurnMs, millisecondsSince(before));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    seen.answeredMs = millisecondsSince(start);
+    seen.rows = files->model()->rowCount();
+    return seen;
+}
+
+// The ROM folder of 100,000 files on a share that answers each call after 2 ms (the tests' own
+// FUSE file system, in a mount namespace of the bench's own), against the same folder on the
+// local disk: the window's longest stall while it is read. Needs root and /dev/fuse.
+void ShareRead(benchmark::State& state) {
+    if (const std::string why = pelox::test::HeldShare::unavailable(); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const std::string& folder = gameTitleFolder(count(state));
+    const fs::path point = fs::temp_directory_path() / "pelox-bench-share";
+    fs::create_directories(point);
+    for (auto _ : state) {
+        const ReadSeen local = readWhileTheLoopRuns(folder);
+        ReadSeen shared;
+        {
+            const pelox::test::HeldShare share(folder, point.string(), false, 2);
+            shared = readWhileTheLoopRuns(point.string());
+        }
+        if (shared.rows != local.rows || local.rows == 0) {
+            state.SkipWithError("the share did not list what the disk does");
+            break;
+        }
+        state.counters["local_longest_turn_ms"] = local.longestTurnMs;
+        state.counters["local_answer_ms"] = local.answeredMs;
+        state.counters["share_longest_turn_ms"] = shared.longestTurnMs;
+        state.counters["share_answer_ms"] = shared.answeredMs;
+        state.counters["rows"] = shared.rows;
+    }
+    fs::remove(point);
+}
+BENCHMARK(ShareRead)->Arg(Worst)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// How often the event loop woke in three seconds, while change ran meanwhile in a thread of its
+// own: each wakeup is a return from its wait for events.
+int wakeupsWhile(const std::function<void()>& change) {
+    int wakeups = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++wakeups; });
+    std::thread changing(change);
+    QEventLoop loop;
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+    changing.join();
+    QObject::disconnect(counting);
+    return wakeups;
+}
+
+// 2,000 files made and removed beside the open ROM folder, in the folder that holds it, while the
+// lists show the ROM folder and follow it: the window's wakeups, against three idle seconds and
+// against a watcher that reports the entries of the folders above as well (as the window's
+// watch did before).
+void FilesMadeBeside(benchmark::State& state) {
+    const fs::path above = fs::temp_directory_path() / "pelox-bench-beside";
+    fs::remove_all(above);
+    fs::create_directories(above / "roms");
+    std::ofstream(above / "roms/game.rom") << 'x';
+    const auto churn = [&] {
+        for (int i = 0; i < 2000; ++i) {
+            const fs::path made = above / ("made " + std::to_string(i) + ".tmp");
+            std::ofstream(made) << 'x';
+            fs::remove(made);
+        }
+    };
+    for (auto _ : state) {
+        {
+            pelox::controls::Controls controls;
+            const ReadsServed served(controls.reader);
+            const pelox::window::FolderWatch watch(controls.Dir1, controls.File1, nullptr);
+            controls.Dir1.setPath((above / "roms").string());
+            controls.reader.finish(Patience);
+            wakeupsWhile([] {}); // the first reading's own re-read, if any
+            state.counters["idle_wakeups"] = wakeupsWhile([] {});
+            state.counters["wakeups"] = wakeupsWhile(churn);
+        }
+        QFileSystemWatcher entries;
+        entries.addPaths({QString::fromStdString(above.string()),
+                          QString::fromStdString((above / "roms").string())});
+        QObject::connect(&entries, &QFileSystemWatcher::directoryChanged, [] {});
+        state.counters["entries_watcher_wakeups"] = wakeupsWhile(churn);
+    }
+    fs::remove_all(above);
+}
+BENCHMARK(FilesMadeBeside)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // --- The highlight moved by the arrow keys, a hundred rows down and a hundred up, in a list of
 // every file of the folder: past the first few, every move scrolls the list.
 
@@ -571,6 +737,7 @@ void KeyMove(benchmark::State& state) {
     window.show();
     pelox::controls::FileList& files = window.controls().File1;
     files.setPattern("*.*");
+    waitForReading(files);
     QApplication::processEvents();
     files.setListIndex(files.listCount() / 2);
     QApplication::processEvents();
@@ -590,6 +757,7 @@ void FolderListRead(benchmark::State& state) {
     controls.Dir1.setPath(subfolderFolder(count(state)));
     for (auto _ : state) {
         controls.Dir1.refresh();
+        controls.reader.finish(Patience);
         benchmark::DoNotOptimize(controls.Dir1.listCount());
     }
     state.counters["subfolders"] = controls.Dir1.listCount();
@@ -664,6 +832,19 @@ public:
                 counter("LauncherLookup/" + n, "number"),
                 counter("LauncherLookup/" + n, "peak_bytes"));
         }
+        if (const double share = counter("ShareRead/100000", "share_longest_turn_ms"))
+            std::printf("a folder of 100,000 read from a share answering each call after 2 ms: "
+                        "the longest stall %.1f ms (on the local disk %.1f ms), answered after "
+                        "%.0f ms (%.0f ms)\n",
+                        share, counter("ShareRead/100000", "local_longest_turn_ms"),
+                        counter("ShareRead/100000", "share_answer_ms"),
+                        counter("ShareRead/100000", "local_answer_ms"));
+        if (counter("FilesMadeBeside", "entries_watcher_wakeups") > 0)
+            std::printf("2,000 files made and removed beside the open folder: %.0f wakeups of the "
+                        "window (idle: %.0f; goal: no more), a watcher of every entry %.0f\n",
+                        counter("FilesMadeBeside", "wakeups"),
+                        counter("FilesMadeBeside", "idle_wakeups"),
+                        counter("FilesMadeBeside", "entries_watcher_wakeups"));
         if (const double perSecond = counter("FollowingMountChurn", "re_reads_per_s"))
             std::printf("mounts coming and going: %.2f reads of the drives a second (goal about 1 "
                         "at most), the longest turn of the event loop %.0f ms\n",

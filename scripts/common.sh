@@ -6,7 +6,8 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
 
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
-                libgtest-dev libgmock-dev libbenchmark-dev)
+                libgtest-dev libgmock-dev libbenchmark-dev
+                libfuse3-dev fuse3) # the tests' share that stops answering (tests/support/held_fs)
 # scripts/run and the screenshot: fonts drawn to the widths of the window's own families.
 desktop_packages=(fonts-liberation2)
 

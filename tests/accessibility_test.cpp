@@ -3,6 +3,7 @@
 #include "platform/texts.h"
 #include "support/cannot_run.h"
 #include "support/front_end_fixture.h"
+#include "support/reads.h"
 #include "support/temp_folder.h"
 #include "support/widget_input.h"
 #include "window/accessibility.h"
@@ -99,6 +100,12 @@ protected:
         toldFocus().clear();
         window_ = std::make_unique<Pelox>();
         window_->load();
+        settle();
+    }
+
+    // The folders read so far answered and shown.
+    void settle() {
+        EXPECT_TRUE(test::finishReads(window_->controls()));
         QApplication::processEvents();
         QApplication::processEvents();
     }
@@ -338,12 +345,13 @@ TEST_F(AccessibilityTest, EnterAndKeypadEnterActAlike) {
     for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::KeypadModifier}) {
         SCOPED_TRACE(modifiers == Qt::NoModifier ? "Enter" : "keypad Enter");
         controls::Controls& controls = window().controls();
+        settle();                      // the switch of the round before reads its folders
         controls.Dir1.setListIndex(0); // alpha
         QApplication::processEvents();
         keyClick(child("Dir1"), Qt::Key_Enter, modifiers);
         EXPECT_EQ(controls.Dir1.path(), home / "alpha");
         controls.Dir1.setPath(home.path());
-        QApplication::processEvents();
+        settle();
 
         controls.File1.setListIndex(0);
         QApplication::processEvents();

@@ -1,10 +1,14 @@
 #include "controls/controls.h"
+#include "support/reads.h"
 #include "support/temp_folder.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <thread>
 
 using pelox::controls::ControlError;
 using pelox::test::InFolder;
@@ -143,17 +147,190 @@ TEST(FileList, StartsInTheCurrentFolderAndSurvivesItsFolderGoing) {
 #endif
 }
 
-TEST(FolderScan, SaysAFolderItCannotReadInTheControlsType) {
+// A folder read off the host's thread: listed, gone (and where to go instead), or there but
+// unreadable.
+TEST(ReadFolder, SaysWhatItFoundAndWhereToGoForAFolderGone) {
     TempFolder folder;
-    pelox::controls::FolderScan scan;
-    EXPECT_THROW(scan.takeFiles(folder / "missing"), ControlError);
-    EXPECT_THROW(scan.takeSubfolders(folder / "missing"), ControlError);
-    folder.write("a.rom", "");
-    EXPECT_EQ(scan.takeFiles(folder.path()), std::vector<std::string>{"a.rom"});
+    folder.write("roms/a.rom", "");
+    folder.write("roms/b.txt", "");
+    folder.makeFolder("roms/sub");
+    using Outcome = pelox::controls::FolderReading::Outcome;
+    const pelox::platform::Pattern pattern("*.ROM");
+
+    const auto listed = pelox::controls::readFolder(folder / "roms", pattern);
+    EXPECT_EQ(listed.outcome, Outcome::Listed);
+    EXPECT_EQ(listed.listing.files, std::vector<std::string>{"a.rom"});
+    EXPECT_EQ(listed.listing.subfolders, std::vector<std::string>{"sub"});
+
+    const auto gone = pelox::controls::readFolder(folder / "roms/gone/deeper", pattern);
+    EXPECT_EQ(gone.outcome, Outcome::Gone);
+    EXPECT_EQ(gone.nearest, folder / "roms");
+    EXPECT_TRUE(gone.listing.files.empty());
+    // a file where the folder was is no folder either
+    EXPECT_EQ(pelox::controls::readFolder(folder / "roms/a.rom", pattern).nearest, folder / "roms");
+
+#ifndef _WIN32
+    const pelox::test::WithoutOverride asAnyUser;
+    std::filesystem::permissions(folder / "roms", std::filesystem::perms::owner_exec);
+    const auto unreadable = pelox::controls::readFolder(folder / "roms", pattern);
+    std::filesystem::permissions(folder / "roms", std::filesystem::perms::owner_all);
+    EXPECT_EQ(unreadable.outcome, Outcome::Unreadable);
+    EXPECT_TRUE(unreadable.listing.subfolders.empty());
+#endif
 }
 
-// Dir1 and File1 on one folder read it with one scan: what one list read, the other shows, up
-// to a refresh, a new path or a new pattern.
+// A list that reads through the reader asks for a read and has no entries until the answer is
+// handed over; its path is set at once, and the change raised, as for one read on the spot.
+TEST(ReadLists, HaveNoEntriesUntilTheirAnswerIsIn) {
+    TempFolder folder;
+    folder.write("roms/a.rom", "");
+    folder.makeFolder("roms/sub");
+    pelox::controls::Controls controls;
+    auto& dirs = controls.Dir1;
+    auto& files = controls.File1;
+    std::vector<std::string> seen;
+    dirs.change.connect([&] { seen.push_back(dirs.path()); });
+    dirs.setPath(folder / "roms/./sub/..");
+    EXPECT_EQ(seen, std::vector<std::string>{folder / "roms"}); // at once, "." and ".." folded
+    files.setPath(folder / "roms");
+    EXPECT_TRUE(dirs.waiting());
+    EXPECT_TRUE(files.waiting());
+    EXPECT_EQ(dirs.listCount(), 0);
+    EXPECT_EQ(files.listCount(), 0);
+    EXPECT_THROW(files.setListIndex(0), ControlError);
+
+    ASSERT_TRUE(pelox::test::finishReads(controls));
+    EXPECT_FALSE(dirs.waiting());
+    EXPECT_EQ(dirs.names(), std::vector<std::string>{"sub"});
+    EXPECT_EQ(files.names(), std::vector<std::string>{"a.rom"});
+    EXPECT_EQ(files.shownPath(), folder / "roms");
+
+    // a refresh keeps the entries until the new ones are in; a new path or pattern drops them
+    folder.write("roms/b.rom", "");
+    files.refresh();
+    EXPECT_EQ(files.names(), std::vector<std::string>{"a.rom"});
+    EXPECT_TRUE(files.waiting());
+    ASSERT_TRUE(pelox::test::finishReads(controls));
+    EXPECT_EQ(files.listCount(), 2);
+    // an entry chosen meanwhile is the one still chosen when the new names are in
+    folder.write("roms/0.rom", "");
+    files.refresh();
+    files.setListIndex(1);
+    EXPECT_EQ(files.fileName(), "b.rom");
+    ASSERT_TRUE(pelox::test::finishReads(controls));
+    EXPECT_EQ(files.fileName(), "b.rom");
+    EXPECT_EQ(files.listIndex(), 2);
+    files.setPattern("*.TXT");
+    EXPECT_EQ(files.listCount(), 0);
+    files.setPath(folder.path());
+    EXPECT_EQ(files.shownPath(), folder / "roms"); // until the new answer is in
+    EXPECT_THROW(files.setPath(""), ControlError);
+}
+
+// A folder opened but not there moves the list to the nearest folder above it that is, and the
+// list says which it left; a folder that went after it was shown is left without that word.
+TEST(ReadLists, AFolderNotThereMovesTheListToTheNearestFolderLeft) {
+    TempFolder folder;
+    const std::string roms = folder.makeFolder("roms");
+    pelox::controls::Controls controls;
+    auto& dirs = controls.Dir1;
+    std::vector<std::string> seen;
+    dirs.change.connect([&] { seen.push_back(dirs.path() + " <- " + dirs.left()); });
+    dirs.setPath(folder / "roms/gone/deeper"); // no throw: whether it is there is for the read
+    EXPECT_EQ(dirs.path(), folder / "roms/gone/deeper");
+    ASSERT_TRUE(pelox::test::finishReads(controls));
+    EXPECT_EQ(seen, (std::vector<std::string>{folder / "roms/gone/deeper <- ",
+                                              roms + " <- " + folder / "roms/gone/deeper"}));
+    EXPECT_EQ(dirs.ancestorCount() + 1,
+              static_cast<int>(pelox::platform::folderChain(roms).size()));
+
+    const std::string inner = folder.makeFolder("roms/inner");
+    dirs.setPath(inner);
+    ASSERT_TRUE(pelox::test::finishReads(controls));
+    std::filesystem::remove(inner);
+    seen.clear();
+    dirs.refresh();
+    ASSERT_TRUE(pelox::test::finishReads(controls));
+    EXPECT_EQ(seen, std::vector<std::string>{roms + " <- "});
+
+    // the file list moves on its own when nothing moves it with the folder list
+    controls.File1.setPath(folder / "missing");
+    ASSERT_TRUE(pelox::test::finishReads(controls));
+    EXPECT_EQ(controls.File1.path(), folder.path());
+    EXPECT_EQ(controls.File1.left(), folder / "missing");
+}
+
+// An answer for a folder or a pattern the list no longer shows changes nothing.
+TEST(ReadLists, AnAnswerForAFolderOrPatternLeftMeanwhileIsDropped) {
+    TempFolder folder;
+    folder.write("a/one.rom", "");
+    folder.write("b/two.rom", "");
+    folder.write("b/two.txt", "");
+    pelox::controls::Controls controls;
+    auto& files = controls.File1;
+    files.setPath(folder / "a");
+    controls.reader.service(); // a's read under way
+    files.setPath(folder / "b");
+    controls.reader.service(); // b's too
+    files.setPattern("*.TXT");
+    int updates = 0;
+    files.updated.connect([&] { ++updates; });
+    ASSERT_TRUE(pelox::test::finishReads(controls));
+    EXPECT_EQ(files.names(), std::vector<std::string>{"two.txt"});
+    EXPECT_EQ(updates, 1); // the earlier answers were dropped unseen
+}
+
+#ifndef _WIN32 // Windows makes no links to folders without special rights
+// A folder reached through a link keeps the link's path, and its ancestors are the link's own.
+TEST(ReadLists, KeepTheLinkAFolderWasReachedBy) {
+    TempFolder folder;
+    folder.write("disk/roms/game.rom", "");
+    folder.makeFolder("home");
+    std::filesystem::create_directory_symlink(folder / "disk/roms", folder / "home/roms");
+    pelox::controls::Controls controls;
+    controls.Dir1.setPath(folder / "home/roms");
+    ASSERT_TRUE(pelox::test::finishReads(controls));
+    EXPECT_EQ(controls.Dir1.path(), folder / "home/roms");
+    EXPECT_EQ(controls.Dir1.entry(-2), folder / "home");
+    controls.Dir1.open(-2);
+    EXPECT_EQ(controls.Dir1.path(), folder / "home");
+}
+#endif
+
+// The reader's own errands: an answer runs on the host's thread at service(), and one that is
+// later than its patience is replaced by the impatient answer and then dropped.
+TEST(Reader, HandsOverErrandsAndGivesUpOnALateOne) {
+    pelox::controls::Reader reader;
+    std::vector<std::string> ran;
+    const std::thread::id host = std::this_thread::get_id();
+    reader.errand([&]() -> pelox::controls::Reader::Answer {
+        const bool offHost = std::this_thread::get_id() != host;
+        return [&ran, offHost] { ran.push_back(offHost ? "quick, off the host" : "quick"); };
+    });
+    reader.errand(
+        [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return pelox::controls::Reader::Answer([] { FAIL() << "a late answer ran"; });
+        },
+        std::chrono::milliseconds(50), [&] { ran.push_back("given up"); });
+    ASSERT_TRUE(pelox::test::finishReads(reader));
+    EXPECT_EQ(ran, (std::vector<std::string>{"quick, off the host", "given up"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    reader.service(); // the late one is dropped
+    EXPECT_FALSE(reader.busy());
+
+    // a wait with a limit: the answer, or nothing when it is late
+    EXPECT_EQ(pelox::controls::answerWithin<int>(std::chrono::seconds(5), [] { return 7; }), 7);
+    EXPECT_EQ(pelox::controls::answerWithin<int>(std::chrono::milliseconds(20),
+                                                 [] {
+                                                     std::this_thread::sleep_for(
+                                                         std::chrono::milliseconds(200));
+                                                     return 7;
+                                                 }),
+              std::nullopt);
+}
+
+// Dir1 and File1 on one folder read it with one scan; a list asked alone reads alone.
 TEST(FolderAndFileList, ShareOneScanOfTheFolderTheyAreOn) {
     TempFolder folder;
     const std::string roms = folder.makeFolder("roms");
@@ -162,43 +339,45 @@ TEST(FolderAndFileList, ShareOneScanOfTheFolderTheyAreOn) {
     folder.write("roms/b.txt", "");
     folder.makeFolder("roms/sub1");
     pelox::controls::Controls controls;
+    std::atomic<int> scans = 0;
+    controls.reader.afterEachRead(
+        [&](const std::string&,
+            std::chrono::system_clock::time_point) -> pelox::controls::Reader::Answer {
+            ++scans;
+            return {};
+        });
     auto& dirs = controls.Dir1;
     auto& files = controls.File1;
+    const auto settle = [&] { ASSERT_TRUE(pelox::test::finishReads(controls)); };
     files.setPattern("*.ROM");
     files.setPath(roms);
     dirs.setPath(roms);
+    settle();
+    EXPECT_EQ(scans, 1);
+    EXPECT_EQ(files.names(), std::vector<std::string>{"a.rom"});
+    EXPECT_EQ(dirs.names(), std::vector<std::string>{"sub1"});
 
-    EXPECT_EQ(files.listCount(), 1);
     folder.write("roms/x.rom", "");
     folder.makeFolder("roms/sub2");
-    EXPECT_EQ(dirs.listCount(), 1); // taken from File1's scan
-
     files.refresh();
+    settle();
+    EXPECT_EQ(scans, 2);
     EXPECT_EQ(files.listCount(), 2);
-    EXPECT_EQ(dirs.listCount(), 1); // a list reads only when it needs to
-    folder.write("roms/y.rom", "");
-    folder.makeFolder("roms/sub3");
+    EXPECT_EQ(dirs.listCount(), 1); // a list reads only when it is asked to
     dirs.refresh();
-    EXPECT_EQ(dirs.listCount(), 3);
-    EXPECT_EQ(files.listCount(), 2);
     files.setPattern("*.ROM;*.TXT");
-    EXPECT_EQ(files.names(), (std::vector<std::string>{"a.rom", "b.txt", "x.rom", "y.rom"}));
-
-    // Dir1 reading first keeps File1's part, matched to File1's pattern
-    files.setPath(other);
-    dirs.setPath(other);
-    folder.write("other/o.rom", "");
-    EXPECT_EQ(dirs.listCount(), 0);
-    folder.write("other/p.txt", "");
-    EXPECT_EQ(files.names(), (std::vector<std::string>{"o.rom"}));
-    files.refresh();
-    EXPECT_EQ(files.listCount(), 2);
+    settle();
+    EXPECT_EQ(scans, 3);
+    EXPECT_EQ(dirs.listCount(), 2);
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"a.rom", "b.txt", "x.rom"}));
 
     // lists on different folders read each their own
-    dirs.setPath(roms);
-    EXPECT_EQ(dirs.listCount(), 3);
+    dirs.setPath(other);
     files.refresh();
-    EXPECT_EQ(files.names(), (std::vector<std::string>{"o.rom", "p.txt"}));
+    settle();
+    EXPECT_EQ(scans, 5);
+    EXPECT_EQ(dirs.listCount(), 0);
+    EXPECT_EQ(files.listCount(), 3);
 }
 
 TEST(FolderAndFileList, CountTheirReadingsAndNotTheirHighlights) {
@@ -212,6 +391,7 @@ TEST(FolderAndFileList, CountTheirReadingsAndNotTheirHighlights) {
     auto& files = controls.File1;
     files.setPath(roms);
     dirs.setPath(roms);
+    ASSERT_TRUE(pelox::test::finishReads(controls));
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -247,6 +427,7 @@ TEST(FolderAndFileList, CountTheirReadingsAndNotTheirHighlights) {
         const std::uint64_t fileReadings = files.readings();
         const std::uint64_t folderReadings = dirs.readings();
         step.act();
+        ASSERT_TRUE(pelox::test::finishReads(controls));
         EXPECT_EQ(files.readings(), fileReadings + step.fileReadings);
         EXPECT_EQ(dirs.readings(), folderReadings + step.folderReadings);
     }

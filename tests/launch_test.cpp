@@ -2,6 +2,7 @@
 #include "platform/folders.h"
 #include "platform/texts.h"
 #include "support/launch_fixture.h"
+#include "support/reads.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -139,6 +140,34 @@ TEST_F(LaunchTest, CollidingFileNamesGetTheirOwnNumbers) {
     chooseFile("Great Adventure.rom");
     ASSERT_EQ(launch().outcome, Outcome::Started);
     EXPECT_EQ(commandLines().at(5), "GreatA~1.rom");
+}
+
+// GO on a name it must number looks at the ROM folder off the caller's thread, on what it took
+// when pressed: a choice changed meanwhile changes nothing of it. One that keeps its name needs
+// no look and is done at once.
+TEST_F(LaunchTest, ALookAtTheRomFolderIsAnsweredLaterOnWhatGoTook) {
+    root.write("roms/Great Adventure.rom", "");
+    root.write("roms/Great Adventures.rom", "");
+    root.write("roms/short.rom", "");
+    useModel({"ROM"}, 0);
+    placeLauncher();
+    std::vector<launch::LaunchResult> results;
+    const auto done = [&](const launch::LaunchResult& result) { results.push_back(result); };
+
+    chooseFile("short.rom");
+    launch::launch(model, emu, *controls, done);
+    ASSERT_EQ(results.size(), 1u); // at once
+    EXPECT_EQ(results[0].outcome, Outcome::Started) << results[0].message;
+    EXPECT_EQ(commandLines().at(5), "short.rom");
+
+    chooseFile("Great Adventures.rom");
+    launch::launch(model, emu, *controls, done);
+    EXPECT_EQ(results.size(), 1u); // not yet: the reader answers
+    chooseFile("Great Adventure.rom");
+    ASSERT_TRUE(finishReads(*controls));
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].outcome, Outcome::Started) << results[1].message;
+    EXPECT_EQ(commandLines().at(5), "GreatA~2.rom");
 }
 
 TEST_F(LaunchTest, FolderModeTakesTheHighlightedFolder) {

@@ -1,3 +1,4 @@
+#include "platform/folder_watches.h"
 #include "platform/folders.h"
 #include "platform/home_lock.h"
 #include "platform/names.h"
@@ -29,6 +30,7 @@
 #include <thread>
 
 #ifndef _WIN32
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -239,6 +241,51 @@ TEST(Folders, PathsAndTheirParts) {
     EXPECT_EQ(nearestFolder(""), std::nullopt);
 }
 
+TEST(Folders, AnAbsolutePathComesFromItsTextAlone) {
+    TempFolder folder;
+    const InFolder in(folder.makeFolder("here"));
+    const std::string here = currentFolder();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"roms", here + "/roms"},
+        {"./roms/./gb/", here + "/roms/gb"},
+        {"roms/../games", here + "/games"},
+        {"..", folder.path()},
+        {"/a//b///c", "/a/b/c"},
+        {"/a/b/..", "/a"},
+        {"/../..", "/"},
+        {"/", "/"},
+        {"missing/deeper/..", here + "/missing"}, // nothing on the disk is looked at
+    };
+    for (const auto& [path, absolute] : cases)
+        EXPECT_EQ(absolutePath(path), absolute) << path;
+
+    // through a link, ".." is the folder that holds the link, as the user sees it
+    folder.makeFolder("real/inner");
+    std::filesystem::create_directory_symlink(folder / "real/inner", folder / "link");
+    EXPECT_EQ(absolutePath(folder / "link/.."), folder.path());
+    EXPECT_EQ(absolutePath(folder / "link/x"), folder / "link/x");
+}
+
+// The path a folder was entered by is the current folder's, while it still leads there.
+TEST(Folders, TheCurrentFolderKeepsTheLinkItWasEnteredBy) {
+    TempFolder folder;
+    folder.makeFolder("real/sub");
+    const std::string elsewhere = folder.makeFolder("elsewhere");
+    std::filesystem::create_directory_symlink(folder / "real", folder / "link");
+    const InFolder in(elsewhere); // and back at the end
+    changeFolder(folder / "link");
+    EXPECT_EQ(currentFolder(), folder / "link");
+    changeFolder("sub");
+    EXPECT_EQ(currentFolder(), folder / "link/sub");
+    changeFolder("..");
+    EXPECT_EQ(currentFolder(), folder / "link");
+    // entered behind its back: the path kept no longer leads here, and the system's is taken
+    std::filesystem::current_path(elsewhere);
+    EXPECT_EQ(currentFolder(), elsewhere);
+    EXPECT_THROW(changeFolder(folder / "missing"), PlatformError);
+    EXPECT_EQ(currentFolder(), elsewhere);
+}
+
 TEST(Volumes, TheRootComesFirstAndTheLongestRootWins) {
     const std::vector<std::string> volumes = mountedVolumes();
     ASSERT_FALSE(volumes.empty());
@@ -406,6 +453,45 @@ TEST_F(MountedVolumes, AMountOrUnmountIsToldOnce) {
     mounted_.clear();
     EXPECT_TRUE(changes.changed());
     EXPECT_FALSE(changes.changed());
+}
+
+// What each watch wakes for: the open folder for its entries, a folder above only for its own
+// move or removal, so files made beside the open folder wake nobody.
+TEST(FolderWatches, EachFolderWakesOnlyForWhatItIsWatchedFor) {
+    FolderWatches watches;
+    ASSERT_GE(watches.descriptor(), 0);
+    TempFolder folder;
+    const std::string above = folder.makeFolder("above");
+    const std::string open = folder.makeFolder("above/open");
+    // what comes within a moment, sorted
+    const auto changes = [&] {
+        pollfd ready{watches.descriptor(), POLLIN, 0};
+        poll(&ready, 1, 200);
+        std::vector<std::string> changed = watches.changed();
+        std::sort(changed.begin(), changed.end());
+        return changed;
+    };
+    EXPECT_FALSE(watches.put(open)); // not wanted
+    watches.want({{above, FolderWatches::What::Self}, {open, FolderWatches::What::Entries}});
+    EXPECT_TRUE(watches.put(above));
+    EXPECT_TRUE(watches.put(open));
+    EXPECT_TRUE(watches.put(open)); // on already
+    EXPECT_TRUE(watches.watching(above));
+
+    for (int i = 0; i < 20; ++i)
+        std::filesystem::remove(folder.write("above/beside" + std::to_string(i), ""));
+    EXPECT_EQ(changes(), std::vector<std::string>{});
+    folder.write("above/open/game.rom", "");
+    EXPECT_EQ(changes(), std::vector<std::string>{open});
+    std::filesystem::rename(above, folder / "moved");
+    EXPECT_EQ(changes(), std::vector<std::string>{above}); // the open one moved with it, unseen
+
+    // taken off: nothing more from a folder no longer wanted
+    watches.want({});
+    EXPECT_FALSE(watches.watching(above));
+    folder.write("moved/open/other.rom", "");
+    EXPECT_EQ(changes(), std::vector<std::string>{});
+    EXPECT_FALSE(watches.put(folder / "missing"));
 }
 
 TEST(SafeWrite, ReplacesWholeAndKeepsThePermissions) {

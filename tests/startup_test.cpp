@@ -162,7 +162,7 @@ TEST_F(StartUp, HomesThatLeadBackDoNotRestartWithoutEnd) {
     std::filesystem::create_directory_symlink(d, c + "/mine");
     std::filesystem::create_directory_symlink(c, d + "/mine");
     startIn(c);
-    EXPECT_EQ(controls().File2.path(), d);
+    EXPECT_EQ(controls().File2.path(), c + "/mine"); // d, by the link it was reached through
     EXPECT_TRUE(test::exists(d + "/pelox.ini"));
 #endif
 }

@@ -189,6 +189,7 @@ TEST_F(Switching, AFailingStepIsSaidAndTheNextSwitchWorks) {
         c.make(home);
         testing::internal::CaptureStderr();
         frontEnd().nextEmulator();
+        settle(); // a folder not there is known when its reading answers
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find("pelox: "), std::string::npos);
         EXPECT_EQ(said.find('\n'), said.rfind('\n')) << "one line: " << said;

@@ -3,6 +3,10 @@
 #include "platform/volumes.h"
 #include "support/cannot_run.h"
 #include "support/front_end_fixture.h"
+#ifdef __linux__
+#include "support/held_share.h"
+#endif
+#include "support/reads.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "support/widget_input.h"
@@ -144,6 +148,12 @@ protected:
     }
     QRect pixels(int x, int y, int width, int height) const {
         return {px(x), py(y), px(width), py(height)};
+    }
+
+    // Lets the folders read so far answer, and the lists show them on the next turns.
+    void settle() {
+        EXPECT_TRUE(test::finishReads(controls())) << "a read has not answered";
+        ::settle();
     }
 
     test::TempFolder home;
@@ -649,9 +659,12 @@ TEST_F(WindowTest, FolderListShowsTheTreeAndOpensOnDoubleClick) {
     EXPECT_EQ(controls().Dir1.path(), home.path());
 }
 
-TEST_F(WindowTest, ARefusedEditIsSaidAndTheControlShown) {
+// A folder opened that has gone since it was listed is said in one line, and the lists show the
+// nearest folder that is there.
+TEST_F(WindowTest, AFolderOpenedThatHasGoneIsSaidAndTheNearestOneShown) {
     writeTwoEmulators();
     home.makeFolder("gone");
+    home.write("game.rom", "x");
     open();
     auto& dir1 = child<QListView>("Dir1");
     const int row = rowNamed(dir1, "gone");
@@ -659,11 +672,13 @@ TEST_F(WindowTest, ARefusedEditIsSaidAndTheControlShown) {
     std::filesystem::remove(home / "gone");
     testing::internal::CaptureStderr();
     doubleClick(*dir1.viewport(), centreOfRow(dir1, row));
+    settle();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("folder list"), std::string::npos) << said;
+    EXPECT_NE(said.find(home / "gone"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(controls().Dir1.path(), home.path());
-    EXPECT_EQ(dir1.currentIndex().row(), row); // the highlight the click made stays
+    EXPECT_EQ(rowNamed(dir1, "gone"), -1);
+    EXPECT_EQ(rowsOf(child<QListView>("File1")), std::vector<std::string>{"game.rom"});
 }
 
 TEST_F(WindowTest, ButtonsAndMenuItemsStepThroughEmulators) {
@@ -990,6 +1005,7 @@ TEST_F(WindowTest, TheLaunchersReportIsShownWhenItTellsOfAFailure) {
         click(child("ModRight")); // still at the user's service
         click(child("ModLeft"));
         EXPECT_EQ(controls().Text1.text(), "a.mdl");
+        settle();
         controls().File1.setListIndex(0);
     }
 }
@@ -1124,19 +1140,42 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds = 2000) {
     return done();
 }
 
-// A shown window puts its watches on once it has been painted: a file that came after the lists
-// read the folder and before the watch was on is listed all the same, as is one after.
+// The open folder's watch goes on just after its reading: a file that came after the lists read
+// the folder and before the watch was on is listed all the same, as is one after.
 TEST_F(WindowTest, AShownWindowFollowsWhatCameBeforeItsWatch) {
     writeTwoEmulators();
     home.write("game.rom", "x");
     openShown();
     auto& file1 = child<QListView>("File1");
-    ASSERT_GE(rowNamed(file1, "game.rom"), 0);
+    ASSERT_TRUE(waitUntil([&] { return rowNamed(file1, "game.rom") >= 0; }));
     home.write("between.rom", "x");
     ASSERT_TRUE(waitUntil([&] { return rowNamed(file1, "between.rom") >= 0; }));
     home.write("after.rom", "x");
     EXPECT_TRUE(waitUntil([&] { return rowNamed(file1, "after.rom") >= 0; }));
 }
+
+#ifdef __linux__ // Windows watches the folders above as it always has
+// Files made and removed beside the open folder, in the folder above it, wake nothing: that
+// folder is watched for its own move or removal alone.
+TEST_F(WindowTest, FilesMadeBesideTheOpenFolderWakeNothing) {
+    writeTwoEmulators();
+    home.write("roms/game.rom", "x");
+    open();
+    controls().Dir1.setPath(home / "roms");
+    settle();
+    auto* watch = window().folderWatch().findChild<QSocketNotifier*>();
+    ASSERT_NE(watch, nullptr);
+    int wakeups = 0;
+    QObject::connect(watch, &QSocketNotifier::activated, [&] { ++wakeups; });
+    for (int i = 0; i < 200; ++i)
+        std::filesystem::remove(home.write("beside" + std::to_string(i) + ".tmp", "x"));
+    waitUntil([] { return false; }, 500);
+    EXPECT_EQ(wakeups, 0);
+    home.write("roms/new.rom", "x"); // while one made in it is seen
+    EXPECT_TRUE(waitUntil([&] { return wakeups > 0; }));
+    EXPECT_TRUE(waitUntil([&] { return rowNamed(child<QListView>("File1"), "new.rom") >= 0; }));
+}
+#endif
 
 TEST_F(WindowTest, TheListsFollowTheDiskWithoutARestart) {
     writeTwoEmulators();
@@ -1290,6 +1329,189 @@ TEST_F(WindowTest, AFolderMadeUnreadableListsItsFilesAgainOnceReadable) {
     std::filesystem::permissions(home / "roms", std::filesystem::perms::owner_all);
     home.write("roms/newer.rom", "x");
     EXPECT_TRUE(waitUntil([&] { return rowsOf(file1).size() == 3; })) << rowsOf(file1).size();
+}
+#endif
+
+#ifdef __linux__
+// The ROM folder on a share that stops answering, as a NAS gone to sleep or a dropped connection:
+// the tests' own FUSE file system holding every call until it is released. a.mdl's ROM folder is
+// on the share, b.mdl's is the home.
+class HeldShareTest : public WindowTest {
+protected:
+    void SetUp() override {
+        if (const std::string why = test::HeldShare::unavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        elsewhere.write("nas/roms/game.rom", "x");
+        elsewhere.write("nas/roms/Great Adventure.rom", "x");
+        elsewhere.makeFolder("nas/roms/gb");
+        mountPoint = elsewhere.makeFolder("share");
+        roms = mountPoint + "/roms";
+        home.write("a.mdl", test::modelText({"rom"}, "emu", 1, {}));
+        home.write("b.mdl", test::modelText({"bin"}, "other", 1, {}));
+        home.write("a.pxc", crlf({"**** a.mdl config file ****", home.path(), roms}));
+        home.write("pelox.ini", crlf({"h", "homedir= " + home.path(), " 1 "}));
+        home.write("home.bin", "x");
+    }
+
+    void mount(bool held) { share.emplace(elsewhere / "nas", mountPoint, held); }
+
+    // The window's own event loop for a while, as the user waits.
+    static void idle(int milliseconds) {
+        waitUntil([] { return false; }, milliseconds);
+    }
+
+    test::TempFolder elsewhere;
+    std::string mountPoint, roms;
+    std::optional<test::HeldShare> share; // goes before the folders it shows
+};
+
+TEST_F(HeldShareTest, TheWindowAnswersWhileItsRomFolderDoesNot) {
+    mount(true);
+    const auto started = std::chrono::steady_clock::now();
+    openShown();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    auto& file1 = child<QListView>("File1");
+    auto& dir1 = child<QListView>("Dir1");
+    const QString reading = QStringLiteral("Reading \u2026");
+    ASSERT_TRUE(waitUntil([&] { return file1.accessibleDescription() == reading; }, 1500));
+    // drawn, and no entry: the counts are an empty list's, the folder list shows the way there
+    EXPECT_EQ(file1.model()->rowCount(), 0);
+    EXPECT_EQ(controls().File1.listCount(), 0);
+    EXPECT_EQ(controls().Dir1.path(), roms);
+    EXPECT_EQ(static_cast<std::size_t>(dir1.model()->rowCount()),
+              platform::folderChain(roms).size());
+    EXPECT_EQ(dir1.accessibleDescription(), reading);
+
+    // the user goes on: a Tab moves the focus, a switch of emulators works both ways
+    window().activateWindow();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    keyClick(*focused, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), focused);
+    click(child("ModRight"));
+    EXPECT_EQ(controls().Text1.text(), "b.mdl");
+    EXPECT_TRUE(waitUntil([&] { return rowsOf(file1) == std::vector<std::string>{"home.bin"}; }));
+    EXPECT_TRUE(file1.accessibleDescription().isEmpty());
+    click(child("ModLeft"));
+    EXPECT_EQ(controls().Text1.text(), "a.mdl");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return file1.accessibleDescription() ==
+                   QStringLiteral("The folder does not answer. Still waiting \u2026");
+        },
+        6000));
+    EXPECT_EQ(readFile(home / "a.pxc"), crlf({"**** a.mdl config file ****", home.path(), roms}));
+
+    // the lists fill once the share answers again
+    share->release();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return rowsOf(file1) == std::vector<std::string>{"game.rom", "Great Adventure.rom"};
+        },
+        5000))
+        << testing::PrintToString(rowsOf(file1));
+    EXPECT_TRUE(waitUntil([&] { return rowNamed(dir1, "gb") >= 0; }));
+    EXPECT_TRUE(file1.accessibleDescription().isEmpty());
+    closeWindow();
+}
+
+// A close while the share holds its calls: the window is gone within a second, the settings
+// are written, and the ROM folder stored is the one it had.
+TEST_F(HeldShareTest, AClosedWindowLeavesAtOnceAndKeepsItsRomFolder) {
+    mount(true);
+    openShown();
+    idle(300);
+    controls().Text4.setText(elsewhere / "emulators");
+    const auto closing = std::chrono::steady_clock::now();
+    window().close();
+    EXPECT_FALSE(window().isVisible());
+    closeWindow();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(1));
+    EXPECT_EQ(readFile(home / "a.pxc"),
+              crlf({"**** a.mdl config file ****", elsewhere / "emulators", roms}));
+    EXPECT_EQ(readFile(home / "pelox.ini"),
+              crlf({"***** Pelox Configuration *****", "homedir= " + home.path(), " 1 "}));
+}
+
+// A save while the share holds its calls stores the folder the ROM list last showed read: not
+// the folder it waits for, nor the home or a folder above because the share was slow.
+TEST_F(HeldShareTest, ASaveMeanwhileStoresTheFolderTheListLastShowed) {
+    mount(false);
+    open();
+    ASSERT_EQ(controls().File1.path(), roms);
+    share->hold();
+    idle(200);               // the hold has reached the file system
+    controls().Dir1.open(0); // gb, on the share
+    idle(300);
+    ASSERT_EQ(controls().File1.path(), roms + "/gb");
+    child<QAction>("mnuEMUSave").trigger();
+    EXPECT_EQ(readFile(home / "a.pxc"), crlf({"**** a.mdl config file ****", home.path(), roms}));
+    closeWindow();
+}
+
+// The user goes to another folder and GO works there; the answer for the folder left meanwhile,
+// when it comes, changes nothing.
+TEST_F(HeldShareTest, ALateAnswerForAFolderLeftMeanwhileChangesNothing) {
+    home.write("here.rom", "x");
+    test::copyProgram(RECORD_ARGS_PATH, home / platform::launcherFileName());
+    mount(true);
+    openShown();
+    auto& file1 = child<QListView>("File1");
+    idle(300);
+    controls().Dir1.setPath(home.path());
+    ASSERT_TRUE(waitUntil([&] { return rowsOf(file1) == std::vector<std::string>{"here.rom"}; }));
+    controls().File1.setListIndex(0);
+    click(child("GO"));
+    EXPECT_NE(readFile(home / "pelox.cmd").find("\r\nhere.rom\r\n"), std::string::npos);
+    EXPECT_TRUE(test::waitForFile(home / (platform::launcherFileName() + ".record")));
+    // the recording launcher says nothing of the launch, which the window tells in a box
+    ASSERT_TRUE(waitUntil([&] { return window().findChild<QMessageBox*>() != nullptr; }));
+    delete window().findChild<QMessageBox*>();
+    testing::internal::CaptureStderr();
+    share->release();
+    EXPECT_TRUE(test::finishReads(controls(), std::chrono::seconds(5))); // the late ones ended
+    idle(300);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(controls().Dir1.path(), home.path());
+    EXPECT_EQ(controls().File1.path(), home.path());
+    EXPECT_EQ(rowsOf(file1), std::vector<std::string>{"here.rom"});
+    child<QAction>("mnuEMUSave").trigger();
+    EXPECT_EQ(readFile(home / "a.pxc"),
+              crlf({"**** a.mdl config file ****", home.path(), home.path()}));
+    closeWindow();
+}
+
+// GO on a name that must be numbered over the ROM folder, which has stopped answering: after a
+// few seconds the user is told, nothing is written or started, and the answer that comes at
+// last does nothing.
+TEST_F(HeldShareTest, GoOnARomFolderThatDoesNotAnswerSaysSoAndDoesNothing) {
+    test::copyProgram(RECORD_ARGS_PATH, home / platform::launcherFileName());
+    mount(false);
+    open();
+    auto& file1 = child<QListView>("File1");
+    ASSERT_EQ(rowsOf(file1), (std::vector<std::string>{"game.rom", "Great Adventure.rom"}));
+    controls().File1.setListIndex(1);
+    share->hold();
+    idle(200); // the hold has reached the file system
+    testing::internal::CaptureStderr();
+    click(child("GO"));
+    click(child("ModRight")); // the window goes on meanwhile
+    click(child("ModLeft"));
+    QMessageBox* box = nullptr;
+    EXPECT_TRUE(waitUntil(
+        [&] { return (box = window().findChild<QMessageBox*>(QStringLiteral("message"))); }, 8000));
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(box, nullptr) << said;
+    EXPECT_NE(test::shownText(*box).find("does not answer; GO did nothing"), std::string::npos)
+        << test::shownText(*box);
+    delete box;
+    share->release();
+    EXPECT_TRUE(test::finishReads(controls(), std::chrono::seconds(5)));
+    idle(300);
+    EXPECT_FALSE(test::exists(home / "pelox.cmd"));
+    EXPECT_FALSE(test::exists(home / (platform::launcherFileName() + ".record")));
+    EXPECT_EQ(window().findChild<QMessageBox*>(QStringLiteral("message")), nullptr);
+    closeWindow();
 }
 #endif
 

@@ -4,6 +4,8 @@
 #include "platform/platform_error.h"
 #include "platform/volumes.h"
 
+#include <algorithm>
+
 namespace pelox::controls {
 namespace {
 
@@ -18,12 +20,13 @@ auto fromPlatform(const Call& call) -> decltype(call()) {
     }
 }
 
-std::string openFolder(const std::string& path) {
-    return fromPlatform([&] { return platform::canonicalFolder(path); });
-}
-
-std::string openCurrentFolder() {
-    return fromPlatform([] { return platform::canonicalFolder(platform::currentFolder()); });
+// The entry a re-read keeps highlighted, found again in the new reading: none when it went.
+void keepHighlight(const std::vector<std::string>& names, std::string& kept, int& listIndex) {
+    if (kept.empty())
+        return;
+    const auto at = std::find(names.begin(), names.end(), kept);
+    listIndex = at == names.end() ? -1 : static_cast<int>(at - names.begin());
+    kept.clear();
 }
 
 [[noreturn]] void outOfRange(const char* what, int index) {
@@ -130,79 +133,122 @@ void DriveList::refresh() {
     updated.raise();
 }
 
-std::vector<std::string> FolderScan::takeFiles(const std::string& path) {
-    if (!files_ || path != path_)
-        read(path);
-    std::vector<std::string> files = std::move(*files_);
-    files_.reset();
-    return files;
+ReadList::ReadList(Reader* reader)
+    : reader_(reader),
+      path_(fromPlatform([] { return platform::absolutePath(platform::currentFolder()); })) {
+    if (reader_)
+        reader_->enlist(*this);
 }
 
-std::vector<std::string> FolderScan::takeSubfolders(const std::string& path) {
-    if (!subfolders_ || path != path_)
-        read(path);
-    std::vector<std::string> subfolders = std::move(*subfolders_);
-    subfolders_.reset();
-    return subfolders;
+ReadList::~ReadList() {
+    if (reader_)
+        reader_->discharge(*this);
 }
 
-void FolderScan::setPattern(const std::string& pattern) {
-    pattern_ = pattern;
-    discard();
+bool ReadList::moveTo(const std::string& path, std::string left) {
+    if (path.empty())
+        throw ControlError("no folder named");
+    std::string opened = fromPlatform([&] { return platform::absolutePath(path); });
+    // the home listing is read at once and must name a folder; the lists read through the reader
+    // learn it from their answer, and never wait on a share here
+    if (!reader_ && !platform::isFolder(opened))
+        throw ControlError("no such folder " + path);
+    if (opened == path_)
+        return false;
+    path_ = std::move(opened);
+    left_ = std::move(left);
+    shown_ = false;
+    readAgain(true);
+    return true;
 }
 
-void FolderScan::discard() {
-    files_.reset();
-    subfolders_.reset();
+void ReadList::readAgain(bool clearFirst) {
+    ++generation_;
+    due_ = true;
+    reading_ = false; // the answer under way is for an earlier generation now
+    if (clearFirst || !reader_)
+        clear();
+    if (reader_)
+        reader_->wanted();
 }
 
-void FolderScan::read(const std::string& path) {
-    discard();
-    platform::FolderListing listing =
-        fromPlatform([&] { return platform::listFolder(path, platform::Pattern(pattern_)); });
-    path_ = path;
-    files_ = std::move(listing.files);
-    subfolders_ = std::move(listing.subfolders);
+void ReadList::checkStillThere() const {
+    if (!reader_ && !platform::isFolder(path_))
+        throw ControlError("the folder " + path_ + " is gone");
 }
 
-FolderList::FolderList() : path_(openCurrentFolder()) {
-    chain_ = platform::folderChain(path_);
+void ReadList::readIfDue() const {
+    if (reader_ || !due_)
+        return;
+    due_ = false;
+    ++readings_;
+    shownPath_ = path_;
+    const std::optional<std::string> pattern = filePattern();
+    FolderReading reading = readFolder(path_, platform::Pattern(pattern.value_or("")));
+    store(reading);
+}
+
+std::uint64_t ReadList::readings() const {
+    readIfDue();
+    return readings_;
+}
+
+void ReadList::take(std::uint64_t generation, FolderReading& reading) {
+    if (generation != generation_ || !reading_)
+        return; // for a folder or a pattern no longer asked for
+    reading_ = false;
+    if (reading.outcome == FolderReading::Outcome::Gone && reading.nearest &&
+        *reading.nearest != path_) {
+        // a folder opened but not there was never shown; one shown that went is simply left
+        const std::string gone = shown_ ? std::string() : path_;
+        if (moveTo(*reading.nearest, gone))
+            moved();
+        return;
+    }
+    shown_ = true;
+    ++readings_;
+    shownPath_ = path_;
+    store(reading);
+    answered();
+}
+
+FolderList::FolderList(Reader* reader) : ReadList(reader) {
+    chain_ = platform::folderChain(path());
 }
 
 void FolderList::setPath(const std::string& path) {
-    std::string opened = openFolder(path);
-    if (opened == path_)
-        return;
-    path_ = std::move(opened);
-    chain_ = platform::folderChain(path_);
-    dropScan();
-    stale_ = true;
+    if (moveTo(path, {}))
+        moved();
+}
+
+void FolderList::moved() {
+    chain_ = platform::folderChain(path());
     listIndex_ = -1;
+    keep_.clear();
     updated.raise();
     change.raise();
 }
 
 const Names& FolderList::subfolders() const {
-    if (stale_) {
-        stale_ = false;
-        ++readings_;
-        subfolders_.reset(); // the old reading goes before the new one is made
-        try {
-            subfolders_ = std::make_shared<const std::vector<std::string>>(
-                scan_ ? scan_->takeSubfolders(path_)
-                      : fromPlatform([&] { return platform::listSubfolders(path_); }));
-        } catch (const ControlError&) {
-            // a folder removed since it was opened lists nothing: every look at the list stays
-            // a look, and refresh is where it says the folder is gone
-            subfolders_ = std::make_shared<const std::vector<std::string>>();
-        }
-    }
+    readIfDue();
+    if (!subfolders_)
+        clear();
     return subfolders_;
 }
 
-std::uint64_t FolderList::readings() const {
-    subfolders();
-    return readings_;
+void FolderList::store(FolderReading& reading) const {
+    subfolders_.reset(); // the old reading goes before the new one is made
+    subfolders_ =
+        std::make_shared<const std::vector<std::string>>(std::move(reading.listing.subfolders));
+}
+
+void FolderList::clear() const {
+    subfolders_ = std::make_shared<const std::vector<std::string>>();
+}
+
+void FolderList::answered() {
+    keepHighlight(*subfolders_, keep_, listIndex_);
+    updated.raise();
 }
 
 int FolderList::listCount() const {
@@ -211,7 +257,7 @@ int FolderList::listCount() const {
 
 std::string FolderList::entry(int index) const {
     if (index >= 0 && index < listCount())
-        return platform::joinPath(path_, (*subfolders())[static_cast<std::size_t>(index)]);
+        return platform::joinPath(path(), (*subfolders())[static_cast<std::size_t>(index)]);
     const int up = -index - 1; // -1 is the open folder, -2 its parent, ...
     if (index < 0 && up < static_cast<int>(chain_.size()))
         return chain_[chain_.size() - 1 - static_cast<std::size_t>(up)];
@@ -222,79 +268,79 @@ void FolderList::setListIndex(int index) {
     if (index < -static_cast<int>(chain_.size()) || index >= listCount())
         outOfRange("folder list", index);
     listIndex_ = index;
+    // chosen among the entries a refresh under way keeps showing: found again in its answer
+    keep_ = waiting() && index >= 0 ? names()[static_cast<std::size_t>(index)] : std::string();
     updated.raise();
 }
 
 void FolderList::refresh() {
-    if (!platform::isFolder(path_))
-        throw ControlError("the folder " + path_ + " is gone");
-    dropScan();
-    stale_ = true;
+    checkStillThere();
+    readAgain(false);
     listIndex_ = std::min(listIndex_, -1);
+    keep_.clear();
     updated.raise();
 }
 
-void FolderList::shareScanWith(FileList& files) {
-    scan_ = std::make_shared<FolderScan>();
-    scan_->setPattern(files.pattern());
-    files.scan_ = scan_;
+void FolderList::reRead() {
+    checkStillThere();
+    keep_ = listIndex_ >= 0 ? names()[static_cast<std::size_t>(listIndex_)] : std::string();
+    readAgain(false);
+    if (waiting()) {
+        updated.raise();
+        return;
+    }
+    readIfDue(); // read on the spot: the answer is in already
+    answered();
 }
 
-void FolderList::dropScan() {
-    if (scan_)
-        scan_->discard();
-}
-
-FileList::FileList() : path_(openCurrentFolder()) {}
+FileList::FileList(Reader* reader) : ReadList(reader) {}
 
 void FileList::setPath(const std::string& path) {
-    std::string opened = openFolder(path);
-    if (opened == path_)
-        return;
-    path_ = std::move(opened);
-    dropScan();
-    stale_ = true;
+    if (moveTo(path, {}))
+        moved();
+}
+
+void FileList::moved() {
     listIndex_ = -1;
+    keep_.clear();
     updated.raise();
     pathChange.raise();
 }
 
 void FileList::setPattern(std::string pattern) {
     pattern_ = std::move(pattern);
-    if (scan_)
-        scan_->setPattern(pattern_);
-    stale_ = true;
+    readAgain(true);
     listIndex_ = -1;
+    keep_.clear();
     updated.raise();
 }
 
 const Names& FileList::reading() const {
-    if (stale_) {
-        stale_ = false;
-        ++readings_;
-        names_.reset();
-        try {
-            names_ = std::make_shared<const std::vector<std::string>>(
-                scan_ ? scan_->takeFiles(path_) : fromPlatform([&] {
-                    return platform::listFiles(path_, platform::Pattern(pattern_));
-                }));
-        } catch (const ControlError&) {
-            // a folder removed since it was opened lists nothing, as the folder list does
-            names_ = std::make_shared<const std::vector<std::string>>();
-        }
-    }
+    readIfDue();
+    if (!names_)
+        clear();
     return names_;
 }
 
-std::uint64_t FileList::readings() const {
-    names();
-    return readings_;
+void FileList::store(FolderReading& reading) const {
+    names_.reset();
+    names_ = std::make_shared<const std::vector<std::string>>(std::move(reading.listing.files));
+}
+
+void FileList::clear() const {
+    names_ = std::make_shared<const std::vector<std::string>>();
+}
+
+void FileList::answered() {
+    keepHighlight(*names_, keep_, listIndex_);
+    updated.raise();
 }
 
 void FileList::setListIndex(int index) {
     if (index < -1 || index >= listCount())
         outOfRange("file list", index);
     listIndex_ = index;
+    keep_ = waiting() && index >= 0 ? names()[static_cast<std::size_t>(index)] : std::string();
     updated.raise();
 }
 
@@ -305,36 +351,50 @@ std::string FileList::fileName() const {
 }
 
 void FileList::refresh() {
-    if (!platform::isFolder(path_))
-        throw ControlError("the folder " + path_ + " is gone");
-    dropScan();
-    stale_ = true;
+    checkStillThere();
+    readAgain(false);
     listIndex_ = -1;
+    keep_.clear();
     updated.raise();
 }
 
-void FileList::dropScan() {
-    if (scan_)
-        scan_->discard();
+void FileList::reRead() {
+    checkStillThere();
+    keep_ = fileName();
+    readAgain(false);
+    if (waiting()) {
+        updated.raise();
+        return;
+    }
+    readIfDue();
+    answered();
 }
 
-bool leaveGoneFolder(FolderList& folders, FileList& files) {
-    const std::string gone = !platform::isFolder(folders.path()) ? folders.path()
-                             : !platform::isFolder(files.path()) ? files.path()
-                                                                 : std::string();
-    if (gone.empty())
-        return false;
-    const std::optional<std::string> nearest = platform::nearestFolder(gone);
-    if (!nearest)
-        throw ControlError("no folder above " + gone + " is left");
-    folders.setPath(*nearest);
-    if (files.path() != folders.path())
-        files.setPath(folders.path()); // as the folder list's change would set it
-    return true;
-}
-
-Controls::Controls() {
-    Dir1.shareScanWith(File1);
+void leaveGoneFolder(FolderList& folders, FileList& files) {
+    const std::string shown = folders.path();
+    const std::string listed = files.path();
+    // both open the nearest folder above the first that went, when they are still where they were
+    const auto leave = [&folders, &files, shown, listed](const FolderLook& open,
+                                                         const FolderLook& list) {
+        if (folders.path() != shown || files.path() != listed || (open.there && list.there))
+            return;
+        const FolderLook& gone = open.there ? list : open;
+        if (!gone.nearest)
+            throw ControlError("no folder above " + (open.there ? listed : shown) + " is left");
+        folders.setPath(*gone.nearest);
+        if (files.path() != folders.path())
+            files.setPath(folders.path()); // as the folder list's change would set it
+    };
+    if (!folders.reader()) {
+        const FolderLook open = lookAtFolder(shown);
+        leave(open, listed == shown ? open : lookAtFolder(listed));
+        return;
+    }
+    folders.reader()->errand([leave, shown, listed]() -> Reader::Answer {
+        const FolderLook open = lookAtFolder(shown);
+        const FolderLook list = listed == shown ? open : lookAtFolder(listed);
+        return [leave, open, list] { leave(open, list); };
+    });
 }
 
 } // namespace pelox::controls

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/reader.h"
 #include "error/error.h"
 
 #include <array>
@@ -118,83 +119,133 @@ private:
     int listIndex_ = -1;
 };
 
-class FileList;
-
 // The names of a folder as one reading found them, shared: a viewer keeps the reading it shows
 // while the list reads anew, and no one copies them.
 using Names = std::shared_ptr<const std::vector<std::string>>;
 
-// One scan of a folder shared by a folder list and a file list while they are on it: whichever
-// needs its names first reads the folder for both, and the other takes its part of that scan.
-// A refresh, a new path or a new pattern of either drops what is kept.
-class FolderScan {
+// What the folder list and the file list share: the folder each shows and how it is read. With a
+// reader, a new path, pattern or refresh only asks for a read, which the reader hands over on
+// its host's thread; until then the list has no entries for a new path or pattern, and keeps
+// those it had for a refresh. Without one (the home listing, which start-up reads whole before
+// it goes on), the folder is read on the caller's thread when its names are first needed.
+class ReadList {
 public:
-    // Throw ControlError when the folder cannot be read.
-    std::vector<std::string> takeFiles(const std::string& path);
-    std::vector<std::string> takeSubfolders(const std::string& path);
-    void setPattern(const std::string& pattern);
-    void discard();
+    ReadList(const ReadList&) = delete;
+    ReadList& operator=(const ReadList&) = delete;
+
+    // Absolute, as the user reached it: links are kept, "." and ".." folded from the text.
+    const std::string& path() const { return path_; }
+    // From the moment a read is asked for until its answer is in.
+    bool waiting() const { return reader_ && (due_ || reading_); }
+    // The folder the list was asked to open but found not there, and left for the nearest folder
+    // that is (path()); empty when the last change of path was no such move.
+    const std::string& left() const { return left_; }
+    // The folder of the reading the list holds: path() once its answer is in, until then the
+    // folder it showed before.
+    const std::string& shownPath() const { return shownPath_; }
+    // Goes up whenever the list takes in a reading (a read that is due counts on a list without a
+    // reader): whether one came since a caller last looked.
+    std::uint64_t readings() const;
+    // The reader it reads through; none for a list read on the spot.
+    Reader* reader() const { return reader_; }
+
+    Event updated;
+
+protected:
+    // On the current folder; throws ControlError when it cannot be read.
+    explicit ReadList(Reader* reader);
+    virtual ~ReadList();
+
+    // Sets the path (throws ControlError for an empty one, and without a reader for one that
+    // names no folder); true when it changed. The list then has no entries until it is read.
+    bool moveTo(const std::string& path, std::string left);
+    // Asks for a new reading. clear: no entries until it is in.
+    void readAgain(bool clear);
+    // Makes sure a list without a reader has read its folder.
+    void readIfDue() const;
+    // A list without a reader says here that its folder is gone (the others learn it from their
+    // answer): throws ControlError.
+    void checkStillThere() const;
+
+    // The pattern of the files the list wants, none for the folder list.
+    virtual std::optional<std::string> filePattern() const = 0;
+    // Takes its part of a reading (a folder that could not be read: empty parts), and drops its
+    // entries; raise nothing.
+    virtual void store(FolderReading& reading) const = 0;
+    virtual void clear() const = 0;
+    // The path changed: the list raises its events.
+    virtual void moved() = 0;
+    // A reading came and was stored: the list raises updated.
+    virtual void answered() = 0;
 
 private:
-    void read(const std::string& path);
+    friend class Reader;
+    void take(std::uint64_t generation, FolderReading& reading);
 
+    Reader* reader_;
     std::string path_;
-    std::string pattern_ = "*.*";
-    std::optional<std::vector<std::string>> files_;
-    std::optional<std::vector<std::string>> subfolders_;
+    std::string left_;
+    mutable std::string shownPath_;
+    mutable bool due_ = true;      // a read is wanted and has not started
+    bool reading_ = false;         // started, for generation_
+    bool shown_ = false;           // a reading of this path came
+    std::uint64_t generation_ = 0; // of the reading asked for last
+    mutable std::uint64_t readings_ = 0;
 };
 
 // The folder list: entries from 0 are the sub-folders of the open folder in name order, -1 is the
-// open folder itself and -2, -3, ... its ancestors up to the root. A highlight moves nothing;
-// opening an entry or setting the path changes the path.
-class FolderList {
+// open folder itself and -2, -3, ... its ancestors up to the root, those of the path as it was
+// reached. A highlight moves nothing; opening an entry or setting the path changes the path.
+class FolderList : public ReadList {
 public:
-    FolderList(); // on the current folder; throws ControlError when it cannot be opened
+    // On the current folder, read through reader (on the spot without one); throws ControlError
+    // when the current folder cannot be read.
+    FolderList() : FolderList(nullptr) {}
+    explicit FolderList(Reader* reader);
 
-    const std::string& path() const { return path_; }
     // Opens the folder (relative paths from the current folder); raises change when it differs.
-    // Throws ControlError when path names no folder.
+    // Throws ControlError for an empty path, and without a reader for one that names no folder.
     void setPath(const std::string& path);
     int listCount() const; // the sub-folders
     // The sub-folders' names, as FileList's names.
     const std::vector<std::string>& names() const { return *subfolders(); }
     Names sharedNames() const { return subfolders(); }
-    // Goes up whenever the list reads its sub-folders (a read that is due counts), so a viewer
-    // can tell a new reading from a moved highlight without comparing names.
-    std::uint64_t readings() const;
     int ancestorCount() const { return static_cast<int>(chain_.size()) - 1; }
     std::string entry(int index) const; // full path; throws ControlError out of range
     int listIndex() const { return listIndex_; }
     void setListIndex(int index); // highlights; throws ControlError out of range
     void open(int index) { setPath(entry(index)); }
-    void refresh(); // re-reads the sub-folders
-    // From now on the two lists read a folder they are both on with one scan.
-    void shareScanWith(FileList& files);
+    // Re-reads the sub-folders; without a reader, throws ControlError when the folder is gone.
+    void refresh();
+    // As refresh, and the highlight stays on the folder it was on while that is still listed.
+    void reRead();
 
     Event change;
-    Event updated;
 
 private:
     const Names& subfolders() const;
-    void dropScan();
+    std::optional<std::string> filePattern() const override { return std::nullopt; }
+    void store(FolderReading& reading) const override;
+    void clear() const override;
+    void moved() override;
+    void answered() override;
 
-    std::shared_ptr<FolderScan> scan_; // none when the list reads alone
-    std::string path_;
-    std::vector<std::string> chain_; // root .. path_
+    std::vector<std::string> chain_; // root .. path
     mutable Names subfolders_;
-    mutable bool stale_ = true;
-    mutable std::uint64_t readings_ = 0;
     int listIndex_ = -1;
+    std::string keep_; // the highlighted sub-folder a re-read keeps
 };
 
 // The file list: the files of one folder that match the pattern, sorted by name without regard to
-// case. The folder is read once, when the names are first needed after a change.
-class FileList {
+// case.
+class FileList : public ReadList {
 public:
-    FileList(); // on the current folder, pattern "*.*"; throws ControlError as FolderList()
+    // On the current folder, pattern "*.*"; as FolderList.
+    FileList() : FileList(nullptr) {}
+    explicit FileList(Reader* reader);
 
-    const std::string& path() const { return path_; }
-    // Raises pathChange when the folder differs. Throws ControlError when path names no folder.
+    // Raises pathChange when the folder differs. Throws ControlError for an empty path, and
+    // without a reader for one that names no folder.
     void setPath(const std::string& path);
     const std::string& pattern() const { return pattern_; }
     void setPattern(std::string pattern);
@@ -202,40 +253,43 @@ public:
     // and sharedNames keeps a reading for as long as it is held.
     const std::vector<std::string>& names() const { return *reading(); }
     Names sharedNames() const { return reading(); }
-    // Goes up whenever the list reads its names (a read that is due counts).
-    std::uint64_t readings() const;
     int listCount() const { return static_cast<int>(names().size()); }
     int listIndex() const { return listIndex_; }
     void setListIndex(int index); // makes that entry current; throws ControlError out of range
     std::string fileName() const; // the current entry's name, empty when none
-    void refresh();               // throws ControlError when the folder is gone
+    // Re-reads the folder; without a reader, throws ControlError when the folder is gone.
+    void refresh();
+    // As refresh, and the current entry stays current while it is still listed.
+    void reRead();
 
     Event pathChange;
-    Event updated;
 
 private:
-    friend class FolderList;
     const Names& reading() const;
-    void dropScan();
+    std::optional<std::string> filePattern() const override { return pattern_; }
+    void store(FolderReading& reading) const override;
+    void clear() const override;
+    void moved() override;
+    void answered() override;
 
-    std::shared_ptr<FolderScan> scan_; // none when the list reads alone
-    std::string path_;
     std::string pattern_ = "*.*";
     mutable Names names_;
-    mutable bool stale_ = true;
-    mutable std::uint64_t readings_ = 0;
     int listIndex_ = -1;
+    std::string keep_; // the current file a re-read keeps
 };
 
 // When the folder that folders or files shows is gone (renamed, moved or removed, or a folder
-// above it), both open the nearest folder above it that is still there; false when nothing had
-// gone. Throws ControlError when that folder cannot be opened.
-bool leaveGoneFolder(FolderList& folders, FileList& files);
+// above it), both open the nearest folder above it that is still there. With a reader the look
+// runs off the host's thread and the lists move when it answers, if they are still there; without
+// one it is done at once. Throws ControlError when no folder above is left, or no look can start.
+void leaveGoneFolder(FolderList& folders, FileList& files);
 
 struct Controls {
     static constexpr int SlotCount = 32;
 
-    Controls(); // Dir1 and File1 share their scans
+    // Dir1 and File1 read through it, off the host's thread; the hidden lists on the spot. First:
+    // the lists that read through it go before it.
+    Reader reader;
 
     Button ModLeft{"<"};
     Button ModRight{">"};
@@ -249,10 +303,10 @@ struct Controls {
     TextBox Text4{"Text2"};                              // emulator folder
 
     DriveList Drive1;
-    FolderList Dir1;
-    FileList File1; // the ROM list
-    FileList File2; // the home listing, hidden
-    FileList File3; // hidden, in no operation
+    FolderList Dir1{&reader};
+    FileList File1{&reader}; // the ROM list
+    FileList File2;          // the home listing, hidden
+    FileList File3;          // hidden, in no operation
 
     std::array<CheckBox, SlotCount> Check1;
     std::array<ListBox, SlotCount> List1;

@@ -17,14 +17,21 @@ FrontEnd::Operation::~Operation() {
     frontEnd_.active_ = outer_;
 }
 
+// What GO found may come later, from the reader: by then this front end may be gone.
 void FrontEnd::launch() {
     asFrontEndError([&] {
-        const launch::LaunchResult result = launch::launch(state_, state_.EmuDir, controls_);
-        using Outcome = launch::LaunchResult::Outcome;
-        if (result.outcome == Outcome::Failed)
-            host_.tellUser(result.message);
-        if (result.outcome == Outcome::Started && result.reportChannel >= 0)
-            host_.watchLaunch(result.reportChannel);
+        launch::launch(
+            state_, state_.EmuDir, controls_,
+            [alive = std::weak_ptr<FrontEnd*>(self_)](const launch::LaunchResult& result) {
+                const auto frontEnd = alive.lock();
+                if (!frontEnd)
+                    return;
+                using Outcome = launch::LaunchResult::Outcome;
+                if (result.outcome == Outcome::Failed)
+                    (*frontEnd)->host_.tellUser(result.message);
+                if (result.outcome == Outcome::Started && result.reportChannel >= 0)
+                    (*frontEnd)->host_.watchLaunch(result.reportChannel);
+            });
     });
 }
 

@@ -9,6 +9,7 @@
 #include "platform/home_lock.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,6 +93,7 @@ private:
     std::string settingsPath() const;
     void writeDefaultSettings();
     void writeSettings();
+    std::string romFolderToStore();
     void storeSettings(const textfiles::EmulatorSettings& settings,
                        const std::string& keptLines = {});
     void readSettings(bool fromFile); // else the defaults
@@ -99,6 +101,7 @@ private:
 
     // folder navigation
     void connectHandlers();
+    void folderOpened();
     void driveChanged();
     void folderTyped(controls::TextBox& box);
 
@@ -121,6 +124,10 @@ private:
     // A ROM folder the load could not open (a drive not plugged in): saved as it was until the
     // user opens another, rather than the folder the lists were left on.
     std::optional<std::string> unopenedRomDir_;
+    std::string romDirOfLoad_;            // the path the load opened, until its answer or another
+    std::uint64_t romReadingsAtLoad_ = 0; // File1's readings when the load opened its folder
+    // The save's look at the ROM folder in this user action, by folder: a close saves twice.
+    std::map<std::string, std::optional<controls::FolderLook>> romFolderLooks_;
     int startUpDepth_ = 0;
     std::vector<std::string> enteredHomes_; // during one start-up, so a restart never loops
     SeenFiles seen_;
@@ -130,6 +137,8 @@ private:
     bool closing_ = false;                       // the last save was a close's
     std::optional<platform::HomeLock> homeLock_; // held for as long as this front end lives
     std::string lockedHome_;
+    // What an answer that comes later holds on to, to tell whether the front end is still there.
+    std::shared_ptr<FrontEnd*> self_ = std::make_shared<FrontEnd*>(this);
 };
 
 } // namespace pelox::frontend

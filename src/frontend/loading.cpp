@@ -33,9 +33,13 @@ void FrontEnd::loadEmulator(bool resetFirst) {
     readSettings(found || modelOpened_);
     applySettings();
 
+    // Whether the folder is there, the lists learn from their reading: one found not there
+    // moves them to the nearest folder that is, and the folder is kept (folderOpened).
+    romReadingsAtLoad_ = controls_.File1.readings();
     const bool opened =
         steps.run("open the ROM folder", [&] { controls_.Dir1.setPath(state_.RomDir); });
     unopenedRomDir_.reset();
+    romDirOfLoad_ = opened ? controls_.Dir1.path() : std::string();
     if (!opened && !state_.RomDir.empty())
         unopenedRomDir_ = state_.RomDir;
     if (!resetFirst) {

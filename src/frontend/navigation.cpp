@@ -6,16 +6,29 @@ namespace pelox::frontend {
 
 void FrontEnd::connectHandlers() {
     controls_.Drive1.change.connect([this] { driveChanged(); });
-    controls_.Dir1.change.connect([this] {
-        unopenedRomDir_.reset();
-        steps().run("list the folder", [&] { controls_.File1.setPath(controls_.Dir1.path()); });
-    });
+    controls_.Dir1.change.connect([this] { folderOpened(); });
     controls_.Text3.change.connect([this] { folderTyped(controls_.Text3); });
     controls_.Text4.change.connect([this] {
         folderTyped(controls_.Text4);
         state_.EmuDir = controls_.Text4.text();
     });
     controls_.File2.pathChange.connect([this] { homeFolderChanged(); });
+}
+
+// The ROM list follows the folder list. A folder the list found not there and left for the
+// nearest one is said; when it was the load's ROM folder (a drive not plugged in), that folder
+// is saved back as it was until the user opens another.
+void FrontEnd::folderOpened() {
+    const std::string& left = controls_.Dir1.left();
+    if (!left.empty())
+        steps().failed("the folder " + left + " is not there; the lists show " +
+                       controls_.Dir1.path());
+    if (!left.empty() && left == romDirOfLoad_)
+        unopenedRomDir_ = state_.RomDir;
+    else
+        unopenedRomDir_.reset();
+    romDirOfLoad_.clear();
+    steps().run("list the folder", [&] { controls_.File1.setPath(controls_.Dir1.path()); });
 }
 
 // A folder typed or pasted: line breaks cannot be part of one, and the double quotes that a

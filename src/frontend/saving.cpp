@@ -22,6 +22,7 @@ void FrontEnd::saveOnClosing() {
 // Each user action asks afresh about a file changed behind it.
 void FrontEnd::newUserAction() {
     answers_.clear();
+    romFolderLooks_.clear();
     closing_ = false;
 }
 

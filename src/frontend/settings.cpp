@@ -4,8 +4,13 @@
 #include "platform/texts.h"
 #include "textfiles/settings_file.h"
 
+#include <chrono>
+
 namespace pelox::frontend {
 namespace {
+
+// How long a save waits to learn whether the ROM folder is still there.
+constexpr std::chrono::milliseconds SaveLookLimit{750};
 
 // Another model of the home whose name differs from this one's in case alone, as Rec.mdl beside
 // REC.mdl: then each keeps the settings file of its own exact name, never the other's.
@@ -55,18 +60,50 @@ void FrontEnd::writeDefaultSettings() {
     storeSettings(defaults);
 }
 
+// A ROM folder renamed or removed since it was opened is not stored under its gone name: the
+// lists open the nearest folder above it, and that is stored. The look at it waits for about a
+// second; a share that has not answered by then costs nothing but the folder it would have
+// told: the folder the ROM list last showed read is stored, or the stored one when it showed
+// none since the load.
+std::string FrontEnd::romFolderToStore() {
+    const std::string folder = controls_.File1.path();
+    auto looked = romFolderLooks_.find(folder);
+    const bool lookedNow = looked == romFolderLooks_.end();
+    if (lookedNow) {
+        auto look = controls::answerWithin<controls::FolderLook>(
+            SaveLookLimit, [folder] { return controls::lookAtFolder(folder); });
+        looked = romFolderLooks_.emplace(folder, std::move(look)).first;
+    }
+    const std::optional<controls::FolderLook>& look = looked->second;
+    if (!look) {
+        const std::string kept = controls_.File1.readings() > romReadingsAtLoad_
+                                     ? controls_.File1.shownPath()
+                                     : stored_.RomDir;
+        if (lookedNow)
+            warn({"the ROM folder " + folder + " does not answer; the settings keep " + kept});
+        return kept;
+    }
+    if (!look->there && folder == romDirOfLoad_ &&
+        controls_.File1.readings() == romReadingsAtLoad_) {
+        unopenedRomDir_ = state_.RomDir; // the load's, not there before it was ever shown
+        return *unopenedRomDir_;
+    }
+    if (look->there || !look->nearest)
+        return folder; // a drive gone whole keeps its folder, to be there when it is back
+    controls_.Dir1.setPath(*look->nearest);
+    if (controls_.File1.path() != controls_.Dir1.path())
+        controls_.File1.setPath(controls_.Dir1.path());
+    return controls_.File1.path();
+}
+
 void FrontEnd::writeSettings() {
-    // a ROM folder renamed or removed since it was opened is not stored under its gone name; one
-    // the load could not open is kept as it was
-    if (!unopenedRomDir_)
-        steps().run("open the folder above the one that went",
-                    [&] { controls::leaveGoneFolder(controls_.Dir1, controls_.File1); });
     textfiles::EmulatorSettings settings;
     // A folder the box could not show as stored (a line feed in it) is kept while it stands as
     // shown.
     settings.EmuDir =
         controls_.Text4.text() == shownEmuDir_ ? stored_.EmuDir : controls_.Text4.text();
-    settings.RomDir = unopenedRomDir_.value_or(controls_.File1.path());
+    // one the load could not open is kept as it was
+    settings.RomDir = unopenedRomDir_ ? *unopenedRomDir_ : romFolderToStore();
     for (int i = 1; i <= state_.optionCount(); ++i) {
         const auto slot = static_cast<std::size_t>(i - 1);
         settings.OptionTick[slot + 1] = controls_.Check1[slot].value();

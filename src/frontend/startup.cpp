@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 #include "platform/names.h"
 #include "platform/safe_write.h"
+#include "platform/platform_error.h"
 #include "platform/texts.h"
 #include "textfiles/home_file.h"
 #include "textfiles/model_file.h"
@@ -15,12 +16,22 @@ namespace {
 
 constexpr const char* HomePattern = "*.mdl;*.pxc;pelox.ini";
 
+// The folder with its links resolved, for telling two paths of one folder apart; a folder gone
+// is only itself.
+std::string realFolder(const std::string& folder) {
+    try {
+        return platform::canonicalFolder(folder);
+    } catch (const platform::PlatformError&) {
+        return folder;
+    }
+}
+
 } // namespace
 
 void FrontEnd::startUp() {
     asFrontEndError([&] {
         if (startUpDepth_ == 0)
-            enteredHomes_ = {controls_.File2.path()};
+            enteredHomes_ = {realFolder(controls_.File2.path())};
         ++startUpDepth_;
         try {
             runStartUp();
@@ -131,14 +142,18 @@ void FrontEnd::runStartUp() {
     loadEmulator(false);
 }
 
-// A folder already entered during this start-up is not entered again, so pelox.ini files that
-// name each other, or a "mine" that leads back, cannot restart it without end.
+// The home keeps the path it was reached by (a link stays a link); whether a folder is the home
+// or one entered before is a question of the real folder. One already entered during this
+// start-up is not entered again, so pelox.ini files that name each other, or a "mine" that leads
+// back, cannot restart it without end.
 void FrontEnd::moveHomeListing(const std::string& folder) {
-    const std::string target = platform::canonicalFolder(folder);
-    if (target != controls_.File2.path() &&
-        std::find(enteredHomes_.begin(), enteredHomes_.end(), target) != enteredHomes_.end())
-        throw FrontEndError(target + " was already the home folder during this start");
-    controls_.File2.setPath(target);
+    const std::string real = platform::canonicalFolder(folder);
+    if (real == realFolder(controls_.File2.path()))
+        return; // the home itself, perhaps by another path: it stays as it was reached
+    if (std::find(enteredHomes_.begin(), enteredHomes_.end(), real) != enteredHomes_.end())
+        throw FrontEndError(platform::absolutePath(folder) +
+                            " was already the home folder during this start");
+    controls_.File2.setPath(folder);
 }
 
 // The home listing moved: the new folder becomes home and start-up runs again there. A
@@ -146,7 +161,7 @@ void FrontEnd::moveHomeListing(const std::string& folder) {
 // the new run stays in the new home.
 void FrontEnd::homeFolderChanged() {
     const std::string home = controls_.File2.path();
-    enteredHomes_.push_back(home);
+    enteredHomes_.push_back(realFolder(home));
     steps().run("write the home file", [&] {
         if (!platform::findNameNoCase(home, textfiles::HomeFileName)) {
             seen_.sawNoFile(homeFilePath());

@@ -32,7 +32,7 @@ struct Rom {
     std::string romName;
 };
 
-// Folder mode: the highlighted folder, counted among the sub-folders of its parent.
+// Folder mode: the highlighted folder, to be counted among the sub-folders of its parent.
 Rom highlightedFolder(const Controls& controls, const std::string& extension) {
     const std::string path = controls.Dir1.entry(controls.Dir1.listIndex());
     const std::string name = platform::lastComponent(path);
@@ -41,28 +41,13 @@ Rom highlightedFolder(const Controls& controls, const std::string& extension) {
     Rom rom{folderRomEntry(name, extension), path, {}};
     if (rom.chosen.romName.empty())
         throw LaunchError("the folder name \"" + name + "\" is only blanks");
-    rom.romName = siblingShortName(path, rom.chosen);
     return rom;
 }
 
-// File mode: the current entry of File1, counted over the folder as it is now, as the launcher
-// will count.
-Rom chosenFile(const Controls& controls, const std::vector<std::string>& extensions) {
+// File mode: the current entry of File1.
+Rom chosenFile(const Controls& controls) {
     const std::string fileName = controls.File1.fileName();
-    Rom rom{fileRomEntry(fileName), platform::joinPath(controls.File1.path(), fileName), {}};
-    try {
-        rom.romName = shortFileName(controls.File1.path(), extensions, rom.chosen);
-    } catch (const LaunchFileError&) {
-        // a folder gone unreadable since File1 listed it: counted over the names File1 shows
-        ShortNameCount count(rom.chosen, false);
-        const std::string prefix = numberingPrefix(rom.chosen.romName);
-        for (const std::string& name : controls.File1.names()) {
-            if (beginsWithPrefix(name, prefix, false))
-                count.add(name);
-        }
-        rom.romName = count.name();
-    }
-    return rom;
+    return {fileRomEntry(fileName), platform::joinPath(controls.File1.path(), fileName), {}};
 }
 
 bool accepts(const EmulatorModel& model, const std::string& extension) {
@@ -89,6 +74,44 @@ void checkFoundByName(const Rom& rom, const std::string& romFolder,
         throw LaunchError("the launcher would not find the folder " + rom.path + " by the name " +
                           rom.romName + (found ? " (it would take " + found->path + ")" : "") +
                           "; rename the folder or open the folder that holds it");
+}
+
+// What GO took from the controls when it was pressed: all it needs to go on without them, on
+// whichever thread.
+struct Go {
+    bool folderMode = false;
+    std::vector<std::string> extensions;
+    Rom rom;
+    CommandFile file;      // all but the ROM name
+    controls::Names shown; // File1's names, for a folder gone unreadable since
+};
+
+// A file keeps its name, and needs no look at its folder, unless it is shortened.
+bool needsLook(const Go& go) {
+    return go.folderMode || !keepsItsName(go.rom.chosen);
+}
+
+// The name pelox.cmd hands on, counted over the folder as it is now, as the launcher will count:
+// the look at the ROM folder, which waits as long as the folder does.
+std::string romNameOf(const Go& go) {
+    if (go.folderMode) {
+        Rom rom = go.rom;
+        rom.romName = siblingShortName(rom.path, rom.chosen);
+        checkFoundByName(rom, go.file.romFolder, go.extensions);
+        return rom.romName;
+    }
+    try {
+        return shortFileName(go.file.romFolder, go.extensions, go.rom.chosen);
+    } catch (const LaunchFileError&) {
+        // a folder gone unreadable since File1 listed it: counted over the names File1 showed
+        ShortNameCount count(go.rom.chosen, false);
+        const std::string prefix = numberingPrefix(go.rom.chosen.romName);
+        for (const std::string& name : *go.shown) {
+            if (beginsWithPrefix(name, prefix, false))
+                count.add(name);
+        }
+        return count.name();
+    }
 }
 
 // The launcher in the home folder, else the one installed beside this program.
@@ -141,35 +164,73 @@ std::string buildOptionText(const EmulatorModel& model, const Controls& controls
     return text;
 }
 
-LaunchResult launch(const EmulatorModel& model, const std::string& emuDir,
-                    const Controls& controls) {
-    const std::string extension = romExtension(controls.File1.fileName());
-    if (!model.folderMode() && (controls.File1.fileName().empty() || !accepts(model, extension)))
-        return {Outcome::NotAccepted, {}};
+namespace {
+
+// The rest of GO, on the host's thread, once the ROM name is known.
+LaunchResult takeOff(Go go, std::string romName) {
     try {
-        const std::vector<std::string> extensions = extensionsOf(model);
-        const Rom rom = model.folderMode() ? highlightedFolder(controls, extension)
-                                           : chosenFile(controls, extensions);
-
-        CommandFile file;
-        file.commandMode = model.CommandMode;
-        file.homeFolder = controls.File2.path();
-        file.tempFolder = controls.Text3.text();
-        file.emuCommand = platform::toUpper(model.EmuCommand);
-        file.emuFolder = emuDir;
-        if (model.folderMode())
-            checkFoundByName(rom, controls.File1.path(), extensions);
-        file.romName = rom.romName;
-        file.romFolder = controls.File1.path();
-        file.optionText = buildOptionText(model, controls);
-        file.extensions = extensions;
-        file.text(); // a value with a line break is refused before anything else is looked at
-
-        const std::string launcher = findLauncher(file.homeFolder);
-        file.write(commandFilePath(file.homeFolder));
-        return {Outcome::Started, {}, platform::startDetached(launcher, file.homeFolder)};
+        go.file.romName = std::move(romName);
+        go.file.text(); // a value with a line break is refused before anything else is looked at
+        const std::string launcher = findLauncher(go.file.homeFolder);
+        go.file.write(commandFilePath(go.file.homeFolder));
+        return {Outcome::Started, {}, platform::startDetached(launcher, go.file.homeFolder)};
     } catch (...) {
         return failed(reasonOfCaught("pelox", "GO")); // nothing started, and the user is told why
+    }
+}
+
+} // namespace
+
+void launch(const EmulatorModel& model, const std::string& emuDir, Controls& controls,
+            std::function<void(const LaunchResult&)> done) {
+    const std::string extension = romExtension(controls.File1.fileName());
+    if (!model.folderMode() && (controls.File1.fileName().empty() || !accepts(model, extension))) {
+        done({Outcome::NotAccepted, {}});
+        return;
+    }
+    Go go;
+    try {
+        go.folderMode = model.folderMode();
+        go.extensions = extensionsOf(model);
+        go.rom = go.folderMode ? highlightedFolder(controls, extension) : chosenFile(controls);
+        go.shown = controls.File1.sharedNames();
+        go.file.commandMode = model.CommandMode;
+        go.file.homeFolder = controls.File2.path();
+        go.file.tempFolder = controls.Text3.text();
+        go.file.emuCommand = platform::toUpper(model.EmuCommand);
+        go.file.emuFolder = emuDir;
+        go.file.romFolder = controls.File1.path();
+        go.file.optionText = buildOptionText(model, controls);
+        go.file.extensions = go.extensions;
+    } catch (...) {
+        done(failed(reasonOfCaught("pelox", "GO")));
+        return;
+    }
+    if (!needsLook(go)) {
+        std::string romName = go.rom.chosen.romName;
+        done(takeOff(std::move(go), std::move(romName)));
+        return;
+    }
+    const std::string folder = go.file.romFolder;
+    try {
+        controls.reader.errand(
+            [go, done]() -> controls::Reader::Answer {
+                std::string romName, why;
+                try {
+                    romName = romNameOf(go);
+                } catch (...) {
+                    why = reasonOfCaught("pelox", "GO");
+                }
+                return [go, done, romName, why] {
+                    done(why.empty() ? takeOff(go, romName) : failed(why));
+                };
+            },
+            controls::NoAnswer,
+            [folder, done] {
+                done(failed("the ROM folder " + folder + " does not answer; GO did nothing"));
+            });
+    } catch (const ControlError& error) {
+        done(failed(error.what()));
     }
 }
 

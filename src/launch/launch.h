@@ -3,6 +3,7 @@
 #include "controls/controls.h"
 #include "textfiles/emulator_model.h"
 
+#include <functional>
 #include <string>
 
 namespace pelox::launch {
@@ -25,9 +26,14 @@ struct LaunchResult {
 };
 
 // GO: checks the chosen ROM, writes pelox.cmd in the home folder (the path of File2) and starts
-// the launcher from the home folder without waiting. Changes no state.
-LaunchResult launch(const textfiles::EmulatorModel& model, const std::string& emuDir,
-                    const Controls& controls);
+// the launcher from the home folder without waiting; then done has the result. Changes no state.
+// A ROM name that needs a look at the ROM folder (a long name's number, a folder's) has it on a
+// thread of the controls' reader, on what GO took from the controls when it was pressed, and the
+// rest follows on the host's thread when the reader hands the answer over. A folder that has not
+// answered within controls::NoAnswer ends GO with a Failed result that says so, and its answer
+// then does nothing. Otherwise done runs before launch returns.
+void launch(const textfiles::EmulatorModel& model, const std::string& emuDir, Controls& controls,
+            std::function<void(const LaunchResult&)> done);
 
 // The switches of the ticked options (value 1), each after one blank, in option order.
 std::string buildOptionText(const textfiles::EmulatorModel& model, const Controls& controls);

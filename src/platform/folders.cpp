@@ -2,6 +2,7 @@
 
 #include "platform/internal.h"
 #include "platform/names.h"
+#include "platform/process.h"
 #include "platform/texts.h"
 
 #include <algorithm>
@@ -45,6 +46,51 @@ std::string folderOf(std::string_view path) {
     if (!folder.empty() && !root)
         folder.pop_back();
     return folder;
+}
+
+std::string absolutePath(std::string_view path) {
+    std::string whole(path);
+    if (!isAbsolutePath(whole))
+        whole = joinPath(currentFolder(), path);
+    // the root as the system writes it: "C:\" for a drive, a share's "\\server\share" as it
+    // stands, else one separator
+    std::string root(1, PathSeparator);
+    std::size_t at = 0;
+    if (whole.size() >= 2 && whole[1] == ':') {
+        root = whole.substr(0, 2) + PathSeparator;
+        at = 2;
+    } else if (PathSeparator != '/' && whole.size() >= 2 && isSeparator(whole[0]) &&
+               isSeparator(whole[1])) {
+        at = 2;
+        for (int names = 0; names < 2 && at < whole.size(); ++names) {
+            at = std::find_if(whole.begin() + static_cast<std::ptrdiff_t>(at) + 1, whole.end(),
+                              isSeparator) -
+                 whole.begin();
+        }
+        root = whole.substr(0, at) + PathSeparator;
+    }
+    std::vector<std::string_view> names;
+    const std::string_view rest = std::string_view(whole).substr(at);
+    for (std::size_t start = 0; start <= rest.size();) {
+        std::size_t end = start;
+        while (end < rest.size() && !isSeparator(rest[end]))
+            ++end;
+        const std::string_view name = rest.substr(start, end - start);
+        if (name == "..") {
+            if (!names.empty())
+                names.pop_back(); // ".." at the root stays at the root
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        start = end + 1;
+    }
+    std::string result = root;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            result += PathSeparator;
+        result += names[i];
+    }
+    return result;
 }
 
 std::vector<std::string> folderChain(const std::string& path) {

@@ -34,11 +34,21 @@ bool isFile(const std::string& path);
 std::optional<std::string> nearestFolder(const std::string& path);
 
 // The absolute form of a folder, links resolved, relative paths taken from the current folder.
-// Throws PlatformError when path names no folder.
+// Throws PlatformError when path names no folder. For the checks that need the real folder
+// (the same folder reached by two paths); what is shown or stored keeps absolutePath's form.
 std::string canonicalFolder(const std::string& path);
 
+// The absolute form of path from its text alone: a relative path taken from the current folder,
+// "." and ".." folded, one separator between names, none at the end. Links stay as written, as
+// the user reached them, and nothing but the current folder is asked of the system, so it never
+// waits on a share. Throws PlatformError only when the current folder cannot be read.
+std::string absolutePath(std::string_view path);
+
+// The current folder as it was entered: through a link, the link's path (the folder that
+// changeFolder entered last, else the shell's $PWD, while it still names the current folder).
 std::string currentFolder();
-void changeFolder(const std::string& path); // throws PlatformError
+// Enters absolutePath(path). Throws PlatformError.
+void changeFolder(const std::string& path);
 
 // Makes folder and every folder above it that is missing, each new one readable by the user
 // alone, as XDG asks of the folders it names. Throws PlatformError saying which step failed.

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,25 @@ namespace {
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
+
+// The folder changeFolder entered last, by the path it was given; never destroyed, so a thread
+// still at work when the program ends finds it.
+struct Entered {
+    std::mutex mutex;
+    std::string path;
+};
+Entered& entered() {
+    static auto* folder = new Entered;
+    return *folder;
+}
+
+// Whether path names the folder the system has as current: the same file, however reached.
+bool namesCurrentFolder(const std::string& path) {
+    struct stat named {
+    }, current{};
+    return !path.empty() && stat(path.c_str(), &named) == 0 && stat(".", &current) == 0 &&
+           named.st_dev == current.st_dev && named.st_ino == current.st_ino;
+}
 
 } // namespace
 
@@ -57,16 +77,34 @@ std::string canonicalFolder(const std::string& path) {
     return result;
 }
 
+// The system keeps the current folder with its links resolved; the path it was reached by is
+// kept here, as a shell keeps $PWD, while it still leads to the same folder.
 std::string currentFolder() {
+    {
+        Entered& folder = entered();
+        const std::lock_guard lock(folder.mutex);
+        if (namesCurrentFolder(folder.path))
+            return folder.path;
+    }
+    // the shell's, when it is a clean absolute path of this folder (as get_current_dir_name)
+    if (const char* pwd = std::getenv("PWD");
+        pwd && *pwd == '/' && absolutePath(pwd) == pwd && namesCurrentFolder(pwd))
+        return pwd;
     std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
     if (!cwd)
         fail("cannot read the current folder", "");
     return cwd.get();
 }
 
+// ".." is folded from the path's text first, as a shell's cd does: the folder above a link is
+// the one that holds the link.
 void changeFolder(const std::string& path) {
-    if (path.empty() || chdir(path.c_str()) != 0)
+    const std::string target = path.empty() ? std::string() : absolutePath(path);
+    if (target.empty() || chdir(target.c_str()) != 0)
         fail("cannot change to the folder", path);
+    Entered& folder = entered();
+    const std::lock_guard lock(folder.mutex);
+    folder.path = target;
 }
 
 void makeOwnFolders(const std::string& folder) {

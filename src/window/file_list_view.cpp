@@ -11,7 +11,6 @@ FileListView::FileListView(controls::FileList& control, QWidget* parent)
 }
 
 ListingModel::Listing FileListView::readRows() const {
-    shownReadings_ = control_.readings();
     return {{}, control_.sharedNames(), 0, ListingModel::Kind::File};
 }
 
@@ -22,16 +21,15 @@ void FileListView::open(int row) {
 }
 
 // A highlight move reads nothing, so it costs the same in a folder of any size; only a new
-// reading is compared, and one that found the same names keeps the rows.
+// reading (or the list emptied for a new folder) is compared, and one that found the same names
+// keeps the rows. The reading shown is held by the model, so a new one is never at its address.
 bool FileListView::stillShown(ListingModel& shown) const {
-    const std::uint64_t readings = control_.readings();
-    if (readings == shownReadings_)
-        return true;
     const controls::Names names = control_.sharedNames();
+    if (names == shown.shown().names)
+        return true;
     if (*names != *shown.shown().names)
         return false;
     shown.keepShowing(names);
-    shownReadings_ = readings;
     return true;
 }
 

@@ -22,11 +22,11 @@ protected:
     void choose(int row) override { control_.setListIndex(row); }
     void open(int row) override;
     std::string what() const override { return "file list " + objectName().toStdString(); }
+    bool waiting() const override { return control_.waiting(); }
 
 private:
     controls::FileList& control_;
     std::function<void()> openAction_;
-    mutable std::uint64_t shownReadings_ = 0; // the control's reading the rows come from
 };
 
 } // namespace pelox::window

@@ -31,20 +31,20 @@ std::vector<ListingModel::Row> FolderListView::chainRows() const {
 }
 
 ListingModel::Listing FolderListView::readRows() const {
-    shownReadings_ = control_.readings();
+    shownPath_ = control_.path();
     return {chainRows(), control_.sharedNames(), chainLength(), ListingModel::Kind::ClosedFolder};
 }
 
-// The path is read with the sub-folders, so the same reading means the same rows.
+// The same path and the same reading mean the same rows; the path moves at once, its
+// sub-folders when they have been read.
 bool FolderListView::stillShown(ListingModel& shown) const {
-    const std::uint64_t readings = control_.readings();
-    if (readings == shownReadings_)
-        return true;
     const controls::Names names = control_.sharedNames();
+    if (names == shown.shown().names && shownPath_ == control_.path())
+        return true;
     if (shown.shown().rows != chainRows() || *names != *shown.shown().names)
         return false;
     shown.keepShowing(names);
-    shownReadings_ = readings;
+    shownPath_ = control_.path();
     return true;
 }
 

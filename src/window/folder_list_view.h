@@ -23,13 +23,14 @@ protected:
     void choose(int row) override { control_.setListIndex(entryOfRow(row)); }
     void open(int row) override { control_.open(entryOfRow(row)); }
     std::string what() const override { return "folder list"; }
+    bool waiting() const override { return control_.waiting(); }
 
 private:
     int chainLength() const { return control_.ancestorCount() + 1; }
     std::vector<ListingModel::Row> chainRows() const;
 
     controls::FolderList& control_;
-    mutable std::uint64_t shownReadings_ = 0; // the control's reading the rows come from
+    mutable std::string shownPath_; // the control's path the rows come from
 };
 
 } // namespace pelox::window

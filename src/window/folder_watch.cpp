@@ -4,48 +4,55 @@
 #include "window/byte_text.h"
 #include "window/report.h"
 
-#include <QEvent>
-#include <QFileInfo>
-#include <QWidget>
-#include <algorithm>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <chrono>
+#include <map>
 
 namespace pelox::window {
 namespace {
+
+using What = platform::FolderWatches::What;
 
 constexpr int GatherMs = 250;
 constexpr int AtMostEveryMs = 1000;
 // A folder changed this lately may change again within the same tick of its clock, which its
 // times would not tell apart.
-constexpr qint64 BusyMs = 1000;
-constexpr int NotPaintedMs = 2000;
-
-QDateTime modifiedTime(const QString& folder) {
-    return QFileInfo(folder).fileTime(QFileDevice::FileModificationTime);
-}
-
-QDateTime changedTime(const QString& folder) {
-    return QFileInfo(folder).fileTime(QFileDevice::FileMetadataChangeTime);
-}
+constexpr auto BusyWhile = std::chrono::seconds(1);
 
 } // namespace
 
 FolderWatch::FolderWatch(controls::FolderList& folders, controls::FileList& files, QObject* parent)
     : QObject(parent), folders_(folders), files_(files),
+      watches_(std::make_shared<platform::FolderWatches>()),
+      self_(std::make_shared<FolderWatch*>(this)),
       gather_(GatherMs, AtMostEveryMs, [this] { gathered(); }) {
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderWatch::changed);
-    addLater_.setSingleShot(true);
-    connect(&addLater_, &QTimer::timeout, this, &FolderWatch::stopWaiting);
-    if (auto* window = qobject_cast<QWidget*>(parent)) {
-        window_ = window;
-        window_->installEventFilter(this);
-        // a window not shown by the first turn of the event loop is not waited for, nor one
-        // that is not painted in a while (kept minimised, say)
-        QTimer::singleShot(0, this, [this] {
-            if (window_ && !window_->isVisible())
-                stopWaiting();
-            else if (window_ && !addLater_.isActive()) // painted already: the watches are due
-                addLater_.start(NotPaintedMs);
+    if (watches_->descriptor() < 0) {
+        fallback_ = new QFileSystemWatcher(this);
+        connect(fallback_, &QFileSystemWatcher::directoryChanged, this,
+                [this](const QString& folder) { changed(bytesOfText(folder)); });
+    } else {
+        notifier_ = new QSocketNotifier(watches_->descriptor(), QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, [this] {
+            for (const std::string& folder : watches_->changed())
+                changed(folder);
         });
+        // the listed folders' watches go on just after each of their readings, on its thread
+        if (controls::Reader* reader = files_.reader()) {
+            reader->afterEachRead(
+                [watches = watches_, alive = std::weak_ptr<FolderWatch*>(self_)](
+                    const std::string& folder,
+                    std::chrono::system_clock::time_point scanned) -> controls::Reader::Answer {
+                    const bool on = watches->watching(folder);
+                    if (on || !watches->put(folder) ||
+                        !watches->changedSince(folder, scanned - BusyWhile))
+                        return {};
+                    return [alive, folder] {
+                        if (const auto watch = alive.lock())
+                            (*watch)->changed(folder);
+                    };
+                });
+        }
     }
     folders_.change.connect([this] { follow(); });
     files_.pathChange.connect([this] { follow(); });
@@ -54,67 +61,62 @@ FolderWatch::FolderWatch(controls::FolderList& folders, controls::FileList& file
 
 // Each folder is watched once and for as long as it is wanted: a watch taken off and put back
 // would be lost on a folder that cannot be read at that moment, and with it the change that
-// makes it readable again. One that cannot be added yet is tried again at the next follow.
+// makes it readable again. One that cannot be put on yet is tried again at the next follow.
 void FolderWatch::follow() {
-    QStringList wanted;
+    std::map<std::string, What> wanted;
     for (const std::string& folder : platform::folderChain(folders_.path()))
-        wanted.append(textOfBytes(folder));
-    if (files_.path() != folders_.path())
-        wanted.append(textOfBytes(files_.path()));
-    QStringList unwanted;
-    for (const QString& watched : watcher_.directories()) {
-        if (!wanted.contains(watched))
-            unwanted.append(watched);
-        wanted.removeAll(watched);
-    }
-    if (!unwanted.isEmpty())
-        watcher_.removePaths(unwanted);
-    if (!window_) {
-        if (!wanted.isEmpty())
-            watcher_.addPaths(wanted); // a folder that cannot be watched is simply not followed
+        wanted[folder] = What::Self;
+    wanted[folders_.path()] = What::Entries;
+    wanted[files_.path()] = What::Entries;
+    if (fallback_) {
+        QStringList folders;
+        for (const auto& [folder, what] : wanted)
+            folders.append(textOfBytes(folder));
+        QStringList unwanted;
+        for (const QString& watched : fallback_->directories()) {
+            if (!folders.contains(watched))
+                unwanted.append(watched);
+            folders.removeAll(watched);
+        }
+        if (!unwanted.isEmpty())
+            fallback_->removePaths(unwanted);
+        if (!folders.isEmpty())
+            fallback_->addPaths(folders); // a folder that cannot be watched is simply not followed
         return;
     }
-    std::erase_if(waiting_, [&](const Waiting& one) { return !wanted.contains(one.folder); });
-    for (const QString& folder : wanted) {
-        if (std::none_of(waiting_.begin(), waiting_.end(),
-                         [&](const Waiting& one) { return one.folder == folder; }))
-            waiting_.push_back({folder, modifiedTime(folder), changedTime(folder),
-                                QDateTime::currentDateTimeUtc()});
+    watches_->want(wanted);
+    for (const auto& [folder, what] : wanted) {
+        if (watches_->watching(folder))
+            continue;
+        if (!files_.reader())
+            watches_->put(folder); // lists read on the spot are watched on the spot
+        else if (what == What::Self)
+            putAbove(folder);
     }
 }
 
-// The window's first paint: the watches wait for the turn after it.
-bool FolderWatch::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_ && event->type() == QEvent::Paint)
-        addLater_.start(0);
-    return QObject::eventFilter(watched, event);
+// A folder above the open one, watched off the window's thread. One that went before its watch
+// was on is a change all the same.
+void FolderWatch::putAbove(const std::string& folder) {
+    if (!putting_.insert(folder).second)
+        return; // under way already, perhaps held by a share
+    guarded("watch the folders above the open one", [&] {
+        files_.reader()->errand([watches = watches_, alive = std::weak_ptr<FolderWatch*>(self_),
+                                 folder]() -> controls::Reader::Answer {
+            const bool gone = !watches->put(folder) && !platform::isFolder(folder);
+            return [alive, folder, gone] {
+                if (const auto watch = alive.lock()) {
+                    (*watch)->putting_.erase(folder);
+                    if (gone)
+                        (*watch)->changed(folder);
+                }
+            };
+        });
+    });
 }
 
-void FolderWatch::stopWaiting() {
-    if (window_)
-        window_->removeEventFilter(this);
-    window_ = nullptr;
-    addWaiting();
-}
-
-void FolderWatch::addWaiting() {
-    const std::vector<Waiting> waiting = std::move(waiting_);
-    waiting_.clear();
-    QStringList folders;
-    for (const Waiting& one : waiting)
-        folders.append(one.folder);
-    if (!folders.isEmpty())
-        watcher_.addPaths(folders); // a folder that cannot be watched is simply not followed
-    for (const Waiting& one : waiting) {
-        if (modifiedTime(one.folder) != one.modified || changedTime(one.folder) != one.changed ||
-            one.modified.msecsTo(one.wanted) < BusyMs)
-            changed(one.folder);
-    }
-}
-
-void FolderWatch::changed(const QString& folder) {
-    const std::string path = bytesOfText(folder);
-    if (path == folders_.path() || path == files_.path())
+void FolderWatch::changed(const std::string& folder) {
+    if (folder == folders_.path() || folder == files_.path())
         listedChanged_ = true;
     gather_.changed();
 }
@@ -123,53 +125,26 @@ void FolderWatch::changed(const QString& folder) {
 // read again only for a change in them, or when their own watch is missing.
 void FolderWatch::gathered() {
     gather_.handling(); // a folder above that changes all the time costs a look a second
-    const QStringList watched = watcher_.directories();
-    const bool unwatched = !watched.contains(textOfBytes(folders_.path())) ||
-                           !watched.contains(textOfBytes(files_.path()));
-    if (listedChanged_ || unwatched || !platform::isFolder(folders_.path()) ||
-        !platform::isFolder(files_.path()))
+    const auto watched = [&](const std::string& folder) {
+        return fallback_ ? fallback_->directories().contains(textOfBytes(folder))
+                         : watches_->watching(folder);
+    };
+    if (listedChanged_ || !watched(folders_.path()) || !watched(files_.path()))
         reReadNow();
+    else // the look runs off the window's thread, and the lists move when it answers
+        guarded("open the folder above the one that went",
+                [&] { controls::leaveGoneFolder(folders_, files_); });
 }
 
 void FolderWatch::reReadNow() {
     gather_.handling();
     listedChanged_ = false;
     ++reReads_;
-    // the open folder went: the nearest folder above it that is still there opens instead
-    guarded("open the folder above the one that went",
-            [&] { controls::leaveGoneFolder(folders_, files_); });
-    // Both lists are told to read again before either reads, so that one scan serves both.
-    const std::string chosen = files_.fileName();
-    const int index = folders_.listIndex();
-    std::string highlighted;
-    const bool highlightKnown = guarded("follow the folder list", [&] {
-        if (index >= 0)
-            highlighted = folders_.entry(index);
-    });
-    const bool filesRefreshed = guarded("follow the ROM folder", [&] { files_.refresh(); });
-    const bool foldersRefreshed =
-        highlightKnown && guarded("follow the folder list", [&] { folders_.refresh(); });
-    if (filesRefreshed && !chosen.empty()) {
-        guarded("follow the ROM folder", [&] {
-            const std::vector<std::string>& names = files_.names();
-            if (const auto at = std::find(names.begin(), names.end(), chosen); at != names.end())
-                files_.setListIndex(static_cast<int>(at - names.begin()));
-        });
-    }
-    if (foldersRefreshed) {
-        guarded("follow the folder list", [&] {
-            if (index < 0) {
-                folders_.setListIndex(index); // the open folder or an ancestor: still there
-                return;
-            }
-            for (int i = 0; i < folders_.listCount(); ++i) {
-                if (folders_.entry(i) == highlighted) {
-                    folders_.setListIndex(i);
-                    return;
-                }
-            }
-        });
-    }
+    // Both lists are told to read again before either reads, so that one scan serves both; what
+    // was highlighted stays highlighted while it is still there, and a folder gone moves them to
+    // the nearest folder above it that is still there.
+    guarded("follow the ROM folder", [&] { files_.reRead(); });
+    guarded("follow the folder list", [&] { folders_.reRead(); });
     follow(); // a folder that could not be watched before is tried again
 }
 

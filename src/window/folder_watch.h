@@ -1,13 +1,16 @@
 #pragma once
 
 #include "controls/controls.h"
+#include "platform/folder_watches.h"
 #include "window/gather.h"
 
-#include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QObject>
-#include <QTimer>
-#include <vector>
+#include <memory>
+#include <set>
+#include <string>
+
+class QSocketNotifier;
 
 namespace pelox::window {
 
@@ -16,10 +19,12 @@ namespace pelox::window {
 // gathered for a moment and read once for the lot, at most about once a second, so a folder
 // that changes all the time (a download under way) costs one re-read a second. What was
 // highlighted stays highlighted while it is still there. The folders above the open one are
-// watched too: when the open folder or one above it is renamed, moved or removed, the nearest
-// folder above it that is still there opens. In a window (parent) that has not been painted yet,
-// the watches wait until it has: a watch costs the kernel a mark on each entry the folder holds,
-// and the lists are shown first; a change meanwhile is seen by the folder's times.
+// watched for their own move or removal alone, so files made beside the open folder wake
+// nothing: when the open folder or one above it is renamed, moved or removed, the nearest folder
+// above it that is still there opens. A watch is put on off the window's thread (it looks the
+// folder up, which can wait on a share): the open folder's just after each of its readings has
+// answered, and what changed between the reading and the watch is told by the folder's times.
+// Where the system offers no such watches (Windows), the window's own watcher watches them all.
 class FolderWatch : public QObject {
 public:
     FolderWatch(controls::FolderList& folders, controls::FileList& files, QObject* parent);
@@ -28,28 +33,20 @@ public:
     void reReadNow();
     int reReads() const { return reReads_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    // A folder to watch once the window has been painted, with its times when it was wanted.
-    struct Waiting {
-        QString folder;
-        QDateTime modified, changed, wanted;
-    };
-
     void follow();
-    void stopWaiting();
-    void addWaiting();
-    void changed(const QString& folder);
+    void putAbove(const std::string& folder);
+    void changed(const std::string& folder);
     void gathered();
 
     controls::FolderList& folders_;
     controls::FileList& files_;
-    QFileSystemWatcher watcher_;
-    QWidget* window_ = nullptr; // while it has not been painted
-    std::vector<Waiting> waiting_;
-    QTimer addLater_;
+    // kept by every put still under way, which may outlive the window
+    std::shared_ptr<platform::FolderWatches> watches_;
+    QSocketNotifier* notifier_ = nullptr;
+    QFileSystemWatcher* fallback_ = nullptr; // where there are no watches of the system's
+    std::shared_ptr<FolderWatch*> self_;     // for an answer that comes when it may be gone
+    std::set<std::string> putting_;          // folders above whose watch is under way
     Gather gather_;
     bool listedChanged_ = false; // else only a folder above them changed
     int reReads_ = 0;

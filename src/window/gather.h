@@ -28,6 +28,8 @@ public:
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
     };
+    // Whether a Hold lives: nothing may change the lists under it.
+    static bool held() { return holds_ > 0; }
 
 private:
     int momentMs_;

@@ -6,6 +6,7 @@
 
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
@@ -70,6 +71,47 @@ ListingView::ListingView(QWidget* parent) : QListView(parent), model_(new Listin
         if (index.isValid())
             act(index.row(), &ListingView::open);
     });
+    for (QTimer* timer : {&slow_, &silent_})
+        timer->setSingleShot(true);
+    connect(&slow_, &QTimer::timeout, this, [this] { say(QStringLiteral("Reading \u2026")); });
+    connect(&silent_, &QTimer::timeout, this,
+            [this] { say(QStringLiteral("The folder does not answer. Still waiting \u2026")); });
+}
+
+// Says nothing for an answer that comes at once, so a quick folder never flickers.
+void ListingView::followWaiting() {
+    if (waiting() && model_->shown().names->empty()) {
+        if (!slow_.isActive() && !silent_.isActive() && notice_.isEmpty()) {
+            slow_.start(controls::SlowAnswer);
+            silent_.start(controls::NoAnswer);
+        }
+        return;
+    }
+    slow_.stop();
+    silent_.stop();
+    say({});
+}
+
+void ListingView::say(const QString& notice) {
+    if (notice == notice_)
+        return;
+    notice_ = notice;
+    setAccessibleDescription(notice);
+    viewport()->update();
+}
+
+// Below the rows there are (the folder list's open folders), in the list's own colours.
+void ListingView::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (notice_.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Text));
+    const int rows = model_->rowCount();
+    const int top = rows > 0 ? visualRect(model_->index(rows - 1)).bottom() + 1 : 0;
+    const int margin = fontMetrics().averageCharWidth() / 2;
+    painter.drawText(viewport()->rect().adjusted(margin, top + margin, -margin, 0),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, notice_);
 }
 
 void ListingView::scheduleShow() {
@@ -120,6 +162,7 @@ bool ListingView::showNow() {
         }
     });
     showing_ = false;
+    followWaiting();
     return changed;
 }
 

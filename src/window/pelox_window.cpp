@@ -64,6 +64,9 @@ Pelox::Pelox()
     scroll_->setWidget(client_);
     drag_->watch(*client_);
     buildWindowControls();
+    // the reader's threads ask for a turn of this window's event loop to hand over their answers
+    controls_.reader.setWake(
+        [this] { QMetaObject::invokeMethod(this, &Pelox::takeReadings, Qt::QueuedConnection); });
     folderWatch_ = new FolderWatch(controls_.Dir1, controls_.File1, this);
     new DriveWatch(controls_.Drive1, controls_.Dir1, controls_.File1, this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -109,6 +112,7 @@ void Pelox::showEvent(QShowEvent* event) {
 
 // The children go first, while the controls they show still exist.
 Pelox::~Pelox() {
+    controls_.reader.setWake(nullptr); // a thread still held must not reach a window gone
     leaving_ = true;
     if (!ending_)
         run("save on leaving", &frontend::FrontEnd::saveOnClosing);
@@ -161,6 +165,16 @@ void Pelox::tellRomCount() {
                  : count == 1 ? QStringLiteral("1 ROM")
                               : QStringLiteral("%1 ROMs").arg(count));
     });
+}
+
+// What the reader's threads found goes into the controls here, on the window's thread; not under
+// a question asked in the middle of a save, whose lists must stay as they are.
+void Pelox::takeReadings() {
+    if (Gather::held()) {
+        QTimer::singleShot(100, this, &Pelox::takeReadings);
+        return;
+    }
+    guarded("take in what a folder's reading found", [&] { controls_.reader.service(); });
 }
 
 void Pelox::tellUser(const std::string& message) {

@@ -66,6 +66,7 @@ private:
     void run(std::string_view what, void (frontend::FrontEnd::*operation)());
     void showPageNumber();
     void tellRomCount();
+    void takeReadings();
     QMessageBox* shownMessage() const;
     void closeOnceAnswered();
 

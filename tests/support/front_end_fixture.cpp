@@ -1,5 +1,7 @@
 #include "support/front_end_fixture.h"
 
+#include "support/reads.h"
+
 #include <unistd.h>
 
 namespace pelox::test {
@@ -42,6 +44,7 @@ std::vector<ModelOption> plainOptions(int n) {
 
 OtherCopy::OtherCopy(const std::string& folder) : inFolder_(folder) {
     frontEnd.startUp();
+    EXPECT_TRUE(finishReads(controls));
 }
 
 void FrontEndTest::startIn(const std::string& folder) {
@@ -52,6 +55,11 @@ void FrontEndTest::startIn(const std::string& folder) {
     controls_ = std::make_unique<Controls>();
     frontEnd_ = std::make_unique<frontend::FrontEnd>(*controls_, host);
     frontEnd_->startUp();
+    settle();
+}
+
+void FrontEndTest::settle() {
+    EXPECT_TRUE(finishReads(*controls_)) << "a read has not answered";
 }
 
 std::vector<std::string> FrontEndTest::shownOptions() {

@@ -82,6 +82,8 @@ protected:
     void startIn(const std::string& folder);
     // Ends the running front end and starts a new one in folder, as a second start would.
     void restartIn(const std::string& folder) { startIn(folder); }
+    // Hands over what the folders read since answered, as the window's event loop does.
+    void settle();
 
     Controls& controls() { return *controls_; }
     frontend::FrontEnd& frontEnd() { return *frontEnd_; }

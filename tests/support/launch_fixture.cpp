@@ -1,5 +1,6 @@
 #include "support/launch_fixture.h"
 
+#include "support/reads.h"
 #include "support/run_program.h"
 
 #include <algorithm>
@@ -41,10 +42,12 @@ void LaunchTest::useModel(const std::vector<std::string>& extensions, int mode,
     controls->File1.setPattern(mode > 2 ? "*.niljun" : pattern);
     controls->Dir1.setPath(roms);
     controls->File1.setPath(roms);
+    ASSERT_TRUE(finishReads(*controls));
 }
 
 void LaunchTest::chooseFile(const std::string& name) {
     controls->File1.refresh();
+    ASSERT_TRUE(finishReads(*controls));
     const auto& names = controls->File1.names();
     const auto found = std::find(names.begin(), names.end(), name);
     ASSERT_NE(found, names.end()) << name << " is not listed";
@@ -55,6 +58,7 @@ void LaunchTest::chooseFolder(const std::string& folder, const std::string& name
     controls->Dir1.setPath(folder);
     controls->File1.setPath(folder);
     controls->Dir1.refresh();
+    ASSERT_TRUE(finishReads(*controls));
     if (name.empty()) {
         controls->Dir1.setListIndex(-1);
         return;
@@ -97,6 +101,16 @@ void LaunchTest::tick(int option, int value) {
 
 void LaunchTest::chooseItem(int option, int index) {
     controls->List1[static_cast<std::size_t>(option - 1)].setListIndex(index);
+}
+
+launch::LaunchResult LaunchTest::launch() {
+    std::optional<launch::LaunchResult> result;
+    launch::launch(model, emu, *controls,
+                   [&](const launch::LaunchResult& answer) { result = answer; });
+    EXPECT_TRUE(finishReads(*controls));
+    if (!result)
+        ADD_FAILURE() << "GO gave no result";
+    return result.value_or(launch::LaunchResult{});
 }
 
 void LaunchTest::placeLauncher() {

@@ -42,7 +42,8 @@ protected:
         return platform::joinPath(home, platform::launcherFileName() + ".record");
     }
 
-    launch::LaunchResult launch() { return launch::launch(model, emu, *controls); }
+    // GO, and its result once the look at the ROM folder it may need has answered.
+    launch::LaunchResult launch();
     std::string commandFile() const { return platform::joinPath(home, "pelox.cmd"); }
     std::vector<std::string> commandLines() const; // split at CR LF
 
