@@ -20,10 +20,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # libgcc, libstdc++ and winpthread linked in; the system DLLs stay imports as always.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# The tests run under Wine when it is there.
+# The tests, their discovery and the icon drawing run under Wine when it is there, in a Wine
+# prefix of the build's own: never in the user's ~/.wine, whoever runs them (ctest, the build).
+# No Mono or Gecko offers there, and none of Wine's own messages.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     find_program(PELOX_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
     if(PELOX_WINE)
-        set(CMAKE_CROSSCOMPILING_EMULATOR ${PELOX_WINE})
+        set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
+            "WINEDLLOVERRIDES=mscoree,mshtml=" ${PELOX_WINE})
     endif()
 endif()

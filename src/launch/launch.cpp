@@ -10,6 +10,7 @@
 #include "platform/folders.h"
 #include "platform/names.h"
 #include "platform/process.h"
+#include "platform/text_encoding.h"
 #include "platform/texts.h"
 
 #include <optional>
@@ -109,6 +110,14 @@ std::string findLauncher(const std::string& home) {
     return launcher;
 }
 
+// A name Windows gave with a part that no UTF-8 can carry would open another file or none.
+void checkWhole(const std::string& what, const std::string& path) {
+    if (!platform::isWholeName(path))
+        throw LaunchError(what + " " + path +
+                          " has a character in its name that no UTF-8 can carry (shown as " +
+                          std::string(platform::Replacement) + "); rename it to launch it");
+}
+
 LaunchResult failed(const std::string& why) {
     return {Outcome::Failed, "cannot launch: " + why};
 }
@@ -164,6 +173,11 @@ LaunchResult launch(const EmulatorModel& model, const std::string& emuDir,
         file.optionText = buildOptionText(model, controls);
         file.extensions = extensions;
         file.text(); // a value with a line break is refused before anything else is looked at
+        checkWhole("the ROM", rom.path);
+        checkWhole("the ROM folder", file.romFolder);
+        checkWhole("the emulator folder", file.emuFolder);
+        checkWhole("the home folder", file.homeFolder);
+        checkWhole("the temporary folder", file.tempFolder);
 
         const std::string launcher = findLauncher(file.homeFolder);
         file.write(commandFilePath(file.homeFolder));

@@ -5,11 +5,8 @@
 // What differs between the platforms in the texts the front end writes and shows.
 namespace pelox::platform {
 
-#ifdef _WIN32
-inline constexpr char PathSeparator = '\\';
-#else
-inline constexpr char PathSeparator = '/';
-#endif
+// '\\' on Windows, '/' elsewhere: the platform's CMakeLists gives its code.
+inline constexpr char PathSeparator = PELOX_PATH_SEPARATOR;
 
 // Shown in the temporary folder box at every start and written to the launch command file. A
 // folder of the user's own: "pelox" in XDG_RUNTIME_DIR when that is the user's folder, else

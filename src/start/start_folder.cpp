@@ -1,5 +1,6 @@
 #include "start/start_folder.h"
 
+#include "platform/environment.h"
 #include "platform/folders.h"
 #include "platform/names.h"
 #include "platform/platform_error.h"
@@ -8,15 +9,8 @@
 #include "textfiles/home_file.h"
 #include "textfiles/model_file.h"
 
-#include <cstdlib>
-
 namespace pelox::start {
 namespace {
-
-std::optional<std::string> variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-}
 
 bool isAbsolute(const std::optional<std::string>& path) {
     return path && platform::isAbsolutePath(*path);
@@ -64,7 +58,7 @@ bool isPeloxHome(const std::string& folder) {
 }
 
 Environment Environment::current() {
-    return {variable("XDG_DATA_HOME"), variable("HOME")};
+    return {platform::environmentVariable("XDG_DATA_HOME"), platform::environmentVariable("HOME")};
 }
 
 std::string usersOwnHome(const Environment& environment) {

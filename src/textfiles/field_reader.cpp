@@ -1,6 +1,7 @@
 #include "textfiles/field_reader.h"
 
 #include "platform/folders.h"
+#include "platform/text_encoding.h"
 #include "textfiles/file_error.h"
 
 #include <charconv>
@@ -54,7 +55,7 @@ Number Field::toNumber() const {
 std::string readTextFile(const std::string& path) {
     std::ifstream file;
     if (platform::isFile(path))
-        file.open(path, std::ios::binary);
+        file.open(platform::fileSystemPath(path), std::ios::binary);
     if (!file.is_open())
         throw FileError("cannot open " + path);
     std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -118,6 +119,7 @@ std::string FieldReader::readText() {
     }
 
     place_.endLine = line_;
+    field = platform::textFromFile(std::move(field)); // a name in a file of older days
 
     // consume the comma or the line end (CR LF counts as one)
     if (position_ < content_.size()) {

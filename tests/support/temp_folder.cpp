@@ -23,6 +23,15 @@ namespace fs = std::filesystem;
 
 namespace pelox::test {
 
+fs::path pathOf(std::string_view name) {
+    return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string nameOf(const fs::path& path) {
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
 TempFolder::TempFolder() {
 #ifdef _WIN32
     // no mkdtemp: a random name, made only when nobody has it yet
@@ -32,7 +41,7 @@ TempFolder::TempFolder() {
             fs::temp_directory_path() / ("pelox-test-" + std::to_string(source()));
         std::error_code error;
         if (fs::create_directory(folder, error))
-            path_ = fs::canonical(folder).string();
+            path_ = nameOf(fs::canonical(folder));
         else if (attempt == 100)
             throw std::runtime_error("cannot make a temporary folder");
     }
@@ -40,23 +49,23 @@ TempFolder::TempFolder() {
     std::string pattern = (fs::temp_directory_path() / "pelox-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder");
-    path_ = fs::canonical(pattern).string();
+    path_ = nameOf(fs::canonical(pattern));
 #endif
 }
 
 TempFolder::~TempFolder() {
     std::error_code error;
     // read-only folders made by a test must not stop the clean-up
-    for (auto it = fs::recursive_directory_iterator(path_, error);
+    for (auto it = fs::recursive_directory_iterator(pathOf(path_), error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
     }
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
+    fs::permissions(pathOf(path_), fs::perms::owner_all, fs::perm_options::add, error);
     // On Windows a program that a test started holds its file and its current folder until it
     // has ended, a moment after the test saw its work done: the removal waits for that.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::remove_all(path_, error);
-        if (!error || !fs::exists(path_, error))
+        fs::remove_all(pathOf(path_), error);
+        if (!error || !fs::exists(pathOf(path_), error))
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -74,8 +83,8 @@ std::string TempFolder::operator/(std::string_view name) const {
 
 std::string TempFolder::write(std::string_view name, std::string_view content) const {
     const std::string path = *this / name;
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    fs::create_directories(pathOf(path).parent_path());
+    std::ofstream file(pathOf(path), std::ios::binary | std::ios::trunc);
     file.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!file)
         throw std::runtime_error("cannot write " + path);
@@ -84,12 +93,12 @@ std::string TempFolder::write(std::string_view name, std::string_view content) c
 
 std::string TempFolder::makeFolder(std::string_view name) const {
     const std::string path = *this / name;
-    fs::create_directories(path);
+    fs::create_directories(pathOf(path));
     return path;
 }
 
 std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(pathOf(path), std::ios::binary);
     if (!file)
         throw std::runtime_error("cannot read " + path);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -97,13 +106,13 @@ std::string readFile(const std::string& path) {
 
 bool exists(const std::string& path) {
     std::error_code error;
-    return fs::exists(path, error);
+    return fs::exists(pathOf(path), error);
 }
 
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        std::string name = entry.path().filename().string();
+    for (const fs::directory_entry& entry : fs::directory_iterator(pathOf(folder))) {
+        std::string name = nameOf(entry.path().filename());
         if (!name.starts_with('.')) // hidden, as the program's own listings leave them out
             names.push_back(std::move(name));
     }
@@ -120,22 +129,23 @@ std::string crlf(std::initializer_list<std::string_view> lines) {
     return text;
 }
 
-InFolder::InFolder(const std::string& folder) : previous_(fs::current_path().string()) {
-    fs::current_path(folder);
+InFolder::InFolder(const std::string& folder) : previous_(nameOf(fs::current_path())) {
+    fs::current_path(pathOf(folder));
 }
 
 InFolder::~InFolder() {
     std::error_code error;
-    fs::current_path(previous_, error);
+    fs::current_path(pathOf(previous_), error);
 }
 
 void makeReadOnly(const std::string& path) {
-    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(pathOf(path),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 }
 
 void makeWritable(const std::string& path) {
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    fs::permissions(pathOf(path), fs::perms::owner_write, fs::perm_options::add);
 }
 
 #ifdef __linux__

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pelox::test {
+
+// The standard library's path of a name as the program holds it, and back: UTF-8 on Windows
+// (through char8_t, never the ANSI code page), the bytes as they are elsewhere.
+std::filesystem::path pathOf(std::string_view name);
+std::string nameOf(const std::filesystem::path& path);
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end
 // of the test. Also the place for the small fixture files a test writes.
