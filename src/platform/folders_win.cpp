@@ -50,6 +50,13 @@ std::optional<std::wstring> wideAnswer(Call call) {
     std::vector<wchar_t> buffer(MAX_PATH + 1);
     for (;;) {
         const DWORD length = call(buffer.data(), static_cast<DWORD>(buffer.size()));
+        // Wine says a short buffer by an error instead of the length
+        const bool cutShort = length == 0 && (GetLastError() == ERROR_MORE_DATA ||
+                                              GetLastError() == ERROR_INSUFFICIENT_BUFFER);
+        if (cutShort && buffer.size() < 32 * 1024 + 1) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
         if (length == 0)
             return std::nullopt;
         if (length < buffer.size())
@@ -94,10 +101,15 @@ std::string canonicalFolder(const std::string& path) {
     if (!GetFileInformationByHandle(folder.get(), &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         throw PlatformError("not a folder " + path);
-    const std::optional<std::wstring> finalPath = wideAnswer([&](wchar_t* buffer, DWORD size) {
+    std::optional<std::wstring> finalPath = wideAnswer([&](wchar_t* buffer, DWORD size) {
         return GetFinalPathNameByHandleW(folder.get(), buffer, size,
                                          FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     });
+    // Wine gives no final name past MAX_PATH: the full one, links as they are, serves there
+    if (!finalPath)
+        finalPath = wideAnswer([&](wchar_t* buffer, DWORD size) {
+            return GetFullPathNameW(longPathOf(path).c_str(), size, buffer, nullptr);
+        });
     if (!finalPath)
         throw PlatformError("no such folder " + path + ": " + windowsReason(GetLastError()));
     return withoutLongForm(*finalPath);

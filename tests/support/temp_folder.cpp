@@ -10,7 +10,9 @@
 #include <stdexcept>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -53,6 +55,46 @@ TempFolder::TempFolder() {
 #endif
 }
 
+#ifdef _WIN32
+namespace {
+
+// Removes path and everything in it, read-only ones too, by the long form of their names, which
+// reaches into folders past MAX_PATH; a link goes, never what it leads to. Whether it is gone.
+bool removeTree(const std::wstring& path) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE scan = FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (scan != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring_view name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring entry = path + L"\\" + std::wstring(name);
+            SetFileAttributesW(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+                (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+                removeTree(entry);
+            else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+                RemoveDirectoryW(entry.c_str());
+            else
+                DeleteFileW(entry.c_str());
+        } while (FindNextFileW(scan, &found));
+        FindClose(scan);
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    return RemoveDirectoryW(path.c_str()) ||
+           GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace
+
+TempFolder::~TempFolder() {
+    // On Windows a program that a test started holds its file and its current folder until it
+    // has ended, a moment after the test saw its work done: the removal waits for that.
+    const std::wstring whole = L"\\\\?\\" + pathOf(path_).wstring();
+    for (int attempt = 0; attempt < 100 && !removeTree(whole); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+#else
 TempFolder::~TempFolder() {
     std::error_code error;
     // read-only folders made by a test must not stop the clean-up
@@ -61,8 +103,6 @@ TempFolder::~TempFolder() {
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
     }
     fs::permissions(pathOf(path_), fs::perms::owner_all, fs::perm_options::add, error);
-    // On Windows a program that a test started holds its file and its current folder until it
-    // has ended, a moment after the test saw its work done: the removal waits for that.
     for (int attempt = 0; attempt < 100; ++attempt) {
         fs::remove_all(pathOf(path_), error);
         if (!error || !fs::exists(pathOf(path_), error))
@@ -70,6 +110,7 @@ TempFolder::~TempFolder() {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
+#endif
 
 std::string TempFolder::operator/(std::string_view name) const {
 #ifdef _WIN32
@@ -137,6 +178,20 @@ InFolder::~InFolder() {
     std::error_code error;
     fs::current_path(pathOf(previous_), error);
 }
+
+#ifdef _WIN32
+std::string inAnsiCodePage(const std::string& name) {
+    const std::wstring wide = pathOf(name).wstring();
+    BOOL lossy = FALSE;
+    const int size =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                            static_cast<int>(wide.size()), nullptr, 0, nullptr, &lossy);
+    std::string ansi(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                        ansi.data(), size, nullptr, &lossy);
+    return lossy ? std::string() : ansi;
+}
+#endif
 
 void makeReadOnly(const std::string& path) {
     fs::permissions(pathOf(path),

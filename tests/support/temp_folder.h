@@ -57,6 +57,12 @@ private:
 void makeReadOnly(const std::string& path);
 void makeWritable(const std::string& path);
 
+#ifdef _WIN32
+// name in the system's ANSI code page, as a file of the days before UTF-8 holds it; empty when
+// that code page has no form for it.
+std::string inAnsiCodePage(const std::string& name);
+#endif
+
 // For its lifetime this thread loses the administrator's right to pass over permission bits, so
 // a folder without its read bit cannot be listed by tests run as root either. Does nothing where
 // there is no such right to drop.
