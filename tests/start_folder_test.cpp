@@ -81,6 +81,48 @@ TEST(PeloxHome, AFolderThatCannotBeReadIsNone) {
 }
 #endif
 
+#ifdef _WIN32
+// The setup lays the program, its examples and its mark in one folder; the zip holds no mark,
+// and unpacked it is a portable Pelox.
+TEST(Installation, IsTheSetupsFolderHoldingItsMarkAndTheExamples) {
+    test::TempFolder tree;
+    const std::string folder = tree.makeFolder("Programs/Pelox");
+    tree.write("Programs/Pelox/pelox.exe", "");
+    EXPECT_FALSE(start::installationOf(folder));
+    tree.makeFolder("Programs/Pelox/examples");
+    EXPECT_FALSE(start::installationOf(folder)); // unpacked from a zip
+    tree.write("Programs/Pelox/pelox-installed.txt", "");
+    const std::optional<start::Installation> installed = start::installationOf(folder);
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(fs::weakly_canonical(test::pathOf(installed->examples)),
+              test::pathOf(folder + "\\examples"));
+    EXPECT_EQ(fs::weakly_canonical(test::pathOf(installed->helpers)), test::pathOf(folder));
+}
+
+// The user's own home is in the roaming application data, which APPDATA names.
+TEST(StartFolder, TheUsersOwnHomeIsInTheApplicationData) {
+    using Text = std::optional<std::string>;
+    const struct {
+        Text appData, home;
+        Text expected; // nothing: no home can be named
+    } cases[] = {
+        {"C:\\Users\\José\\AppData\\Roaming", {}, "C:\\Users\\José\\AppData\\Roaming\\Pelox"},
+        {"C:\\Users\\José\\AppData\\Roaming\\", "C:\\Users\\José",
+         "C:\\Users\\José\\AppData\\Roaming\\Pelox"},
+        {"Roaming", "C:\\Users\\José", {}}, // HOME is no Windows folder of the user's
+        {"", {}, {}},
+        {{}, "C:\\Users\\José", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.appData.value_or("unset"));
+        const start::Environment environment{c.appData, c.home};
+        if (c.expected)
+            EXPECT_EQ(start::usersOwnHome(environment), *c.expected);
+        else
+            EXPECT_THROW(start::usersOwnHome(environment), start::StartError);
+    }
+}
+#else
 TEST(Installation, IsTheBinOfAPrefixHoldingThePeloxExamples) {
     test::TempFolder tree;
     const std::string bin = tree.makeFolder("usr/bin");
@@ -98,6 +140,7 @@ TEST(Installation, IsTheBinOfAPrefixHoldingThePeloxExamples) {
     tree.makeFolder("Pelox/examples");
     EXPECT_FALSE(start::installationOf(tree / "Pelox"));
 }
+#endif
 
 TEST(StartFolder, AnInstalledPeloxLeavesAnOrdinaryFolderForTheUsersOwnHome) {
     test::TempFolder tree;
@@ -152,7 +195,7 @@ TEST(StartFolder, TheUsersOwnHomeFollowsTheXdgRule) {
     using Text = std::optional<std::string>;
     struct Case {
         const char* what;
-        Text xdgDataHome, home;
+        Text dataHome, home;
         Text expected; // nothing: no home can be named
     };
     const Case cases[] = {
@@ -167,7 +210,7 @@ TEST(StartFolder, TheUsersOwnHomeFollowsTheXdgRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const start::Environment environment{c.xdgDataHome, c.home};
+        const start::Environment environment{c.dataHome, c.home};
         if (c.expected) {
             EXPECT_EQ(start::usersOwnHome(environment), *c.expected);
         } else {

@@ -17,6 +17,17 @@ std::string temporaryFolderText();
 // The launcher's file name in the home folder.
 std::string launcherFileName();
 
+// Where a user's own application data lives: the environment variable that names its folder,
+// the folder below HOME that stands for it when the variable names none (empty: nothing does),
+// and the name of Pelox's folder in it. XDG's data home elsewhere; on Windows the user's
+// roaming application data.
+struct UsersDataFolder {
+    const char* variable;
+    const char* belowHome;
+    const char* name;
+};
+extern const UsersDataFolder UsersData;
+
 // The text that selects a folder's volume in the drive list: the drive letter and colon where
 // there are drive letters, the whole folder elsewhere (two characters name no volume there).
 std::string driveTextOf(const std::string& folder);

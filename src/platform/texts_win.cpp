@@ -17,6 +17,8 @@ std::string temporaryFolderText() {
     return folder.empty() ? "c:\\peloxtmp" : folder + "\\peloxtmp";
 }
 
+const UsersDataFolder UsersData{"APPDATA", "", "Pelox"};
+
 std::string launcherFileName() {
     return "vaskit.exe";
 }
