@@ -21,8 +21,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sddl.h>
 #include <windows.h>
 
@@ -356,6 +358,8 @@ TEST(WindowsNames, EveryCallTakesAndGivesNamesWhole) {
         replaceFile(file, "rom again"); // over the old one
         EXPECT_TRUE(isFile(file));
         EXPECT_EQ(readSmallFile(file, 100), "rom again");
+        std::ifstream stream(fileSystemPath(file), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stream), {}), "rom again");
         EXPECT_EQ(listFiles(folder, Pattern("*.ROM")), std::vector<std::string>{"Pokémon 🎲.rom"});
         const std::vector<std::string> beside = listSubfolders(folderOf(folder));
         EXPECT_NE(std::find(beside.begin(), beside.end(), lastComponent(name)), beside.end());

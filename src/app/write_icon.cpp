@@ -1,8 +1,10 @@
 // Build tool: writes the program's icon, drawn in code: as the PNG the desktop menu shows, or as
 // the Windows icon file (every size the shell asks for in one file) that pelox.exe carries.
 #include "error/error.h"
+#include "platform/environment.h"
 #include "platform/safe_write.h"
 #include "window/artwork.h"
+#include "window/byte_text.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -73,20 +75,23 @@ bool writeWindowsIcon(const std::string& path) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
+    const std::vector<std::string> arguments = pelox::platform::programArguments(argc, argv);
+    if (arguments.size() != 2) {
         std::cerr << "usage: pelox_write_icon SIZE FILE.png | pelox_write_icon ico FILE.ico\n";
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qtHandler = qInstallMessageHandler(withoutSessionNotes);
-    QGuiApplication application(argc, argv);
+    int qtArgc = 1; // Qt reads none of the arguments: they were ours
+    QGuiApplication application(qtArgc, argv);
+    const std::string& file = arguments[1];
+    const int size = std::atoi(arguments[0].c_str());
     const bool written =
-        std::string(argv[1]) == "ico"
-            ? writeWindowsIcon(argv[2])
-            : std::atoi(argv[1]) > 0 && pelox::window::iconPixmap(std::atoi(argv[1]))
-                                            .save(QString::fromLocal8Bit(argv[2]));
+        arguments[0] == "ico"
+            ? writeWindowsIcon(file)
+            : size > 0 && pelox::window::iconPixmap(size).save(pelox::window::textOfBytes(file));
     if (!written) {
-        std::cerr << "pelox_write_icon: cannot write " << argv[2] << '\n';
+        std::cerr << "pelox_write_icon: cannot write " << file << '\n';
         return 1;
     }
     return 0;

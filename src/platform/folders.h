@@ -13,7 +13,8 @@
 namespace pelox::platform {
 
 // The standard library's path of a name, for the streams that open one: the bytes as they are
-// on POSIX, UTF-8 made UTF-16 on Windows, never through the ANSI code page.
+// on POSIX, UTF-8 made UTF-16 on Windows (in the \\?\ form where it is long), never through the
+// ANSI code page.
 std::filesystem::path fileSystemPath(const std::string& name);
 
 // folder + separator + name, without doubling the separator after a root folder.

@@ -77,7 +77,7 @@ std::string withoutLongForm(std::wstring_view path) {
 } // namespace
 
 std::filesystem::path fileSystemPath(const std::string& name) {
-    return std::filesystem::path(wideOf(name));
+    return std::filesystem::path(longPathOf(name));
 }
 
 bool isFolder(const std::string& path) {
