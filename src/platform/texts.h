@@ -19,12 +19,13 @@ std::string launcherFileName();
 
 // Where a user's own application data lives: the environment variable that names its folder,
 // the folder below HOME that stands for it when the variable names none (empty: nothing does),
-// and the name of Pelox's folder in it. XDG's data home elsewhere; on Windows the user's
-// roaming application data.
+// the name of Pelox's folder in it, and how the help writes that. XDG's data home elsewhere; on
+// Windows the user's roaming application data.
 struct UsersDataFolder {
     const char* variable;
     const char* belowHome;
     const char* name;
+    const char* shown;
 };
 extern const UsersDataFolder UsersData;
 

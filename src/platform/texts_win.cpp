@@ -17,7 +17,7 @@ std::string temporaryFolderText() {
     return folder.empty() ? "c:\\peloxtmp" : folder + "\\peloxtmp";
 }
 
-const UsersDataFolder UsersData{"APPDATA", "", "Pelox"};
+const UsersDataFolder UsersData{"APPDATA", "", "Pelox", "%APPDATA%\\Pelox"};
 
 std::string launcherFileName() {
     return "vaskit.exe";
