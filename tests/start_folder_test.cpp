@@ -7,6 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace pelox;
 using start::StartFolder;
@@ -236,7 +239,15 @@ TEST(StartFolder, AFolderThatCannotBeUsedIsRefusedWithOneLineAndNothingWritten) 
         {file, file + " is a file, not a folder"},
         {tree / "missing", "no such folder " + tree / "missing"},
     };
-#ifndef _WIN32
+#ifdef _WIN32
+    // a home on a drive that is gone: the first letter no drive has
+    const DWORD drives = GetLogicalDrives();
+    char letter = 'D';
+    while (letter < 'Z' && (drives & (1U << (letter - 'A'))) != 0)
+        ++letter;
+    const std::string gone = std::string(1, letter) + ":\\Pelox";
+    cases.push_back({gone, "no such folder " + gone});
+#else
     cases.push_back({locked, "cannot read the folder " + locked + ": " + std::strerror(EACCES)});
     const std::string readOnly = tree.makeFolder("read only");
     cases.push_back({readOnly, "cannot enter the folder " + readOnly + ": permission denied"});
