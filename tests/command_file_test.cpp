@@ -13,6 +13,13 @@ namespace {
 using launchfile::CommandFile;
 using launchfile::LaunchFileError;
 
+#ifdef _WIN32
+// A name is UTF-8 inside the program there; what older files held is read elsewhere.
+const std::string RomFolder = "/roms/\xc3\xa9t\xc3\xa9";
+#else
+const std::string RomFolder = "/roms/\xe9t\xe9"; // not UTF-8: bytes as they stand
+#endif
+
 CommandFile sample() {
     CommandFile file;
     file.commandMode = 1;
@@ -21,7 +28,7 @@ CommandFile sample() {
     file.emuCommand = "DOSBOX";
     file.emuFolder = "/opt/my emu, \"new\"";
     file.romName = "GreatA~1.rom";
-    file.romFolder = std::string("/roms/\xe9t\xe9"); // not UTF-8: bytes as they stand
+    file.romFolder = RomFolder;
     file.optionText = R"( -a "two words" -b)";
     file.extensions = {"ROM", "BIN"};
     return file;
@@ -39,7 +46,7 @@ std::string errorOf(std::string_view content) {
 TEST(CommandFile, WritesItsLinesAndReadsThemBackTheSame) {
     const CommandFile file = sample();
     EXPECT_EQ(file.text(), crlf({" 1 ", "/home/me/pelox", "/tmp/peloxtmp-1000", "DOSBOX",
-                                 "/opt/my emu, \"new\"", "GreatA~1.rom", "/roms/\xe9t\xe9",
+                                 "/opt/my emu, \"new\"", "GreatA~1.rom", RomFolder,
                                  R"( -a "two words" -b)", " 2 ", "ROM", "BIN", "nil"}));
     EXPECT_EQ(CommandFile::parse(file.text()), file);
 

@@ -1,6 +1,7 @@
 // What only Windows has: drive letters, backslashes, the launcher's .exe, the C runtime's
 // argument parsing.
 
+#include "platform/environment.h"
 #include "platform/folders.h"
 #include "platform/home_lock.h"
 #include "platform/names.h"
@@ -8,6 +9,8 @@
 #include "platform/private_files.h"
 #include "platform/process.h"
 #include "platform/safe_write.h"
+#include "platform/small_file.h"
+#include "platform/text_encoding.h"
 #include "platform/texts.h"
 #include "platform/volumes.h"
 #include "platform/wildcard.h"
@@ -18,18 +21,28 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sddl.h>
 #include <windows.h>
 
 using namespace pelox::platform;
+using pelox::test::pathOf;
 using pelox::test::readFile;
 using pelox::test::refusalOf;
 using pelox::test::TempFolder;
 using pelox::test::withPath;
 
 namespace {
+
+std::string repeated(const std::string& text, std::size_t times) {
+    std::string result;
+    for (std::size_t i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
 
 TEST(WindowsPaths, BackslashesAndDriveRoots) {
     struct Case {
@@ -326,6 +339,106 @@ TEST(WindowsRunWatched, SaysWhyItCouldNotRun) {
     EXPECT_EQ(why(folder.write("100%.cmd", ""), folder.path()),
               "cannot run " + folder / "100%.cmd" +
                   ": the batch file's path holds a %, which cmd.exe would expand");
+}
+
+// Names beyond ASCII, of the Basic Multilingual Plane and beyond it, reach every call whole,
+// and so do paths past MAX_PATH.
+TEST(WindowsNames, EveryCallTakesAndGivesNamesWhole) {
+    TempFolder root;
+    const std::string deep = std::string(120, 'd') + "\\" + std::string(120, 'e');
+    for (const std::string& name : std::vector<std::string>{"Café Ünïcode", "日本語のゲーム",
+                                                            "Game 🎮 𝄞", deep + "\\Noël 日本"}) {
+        SCOPED_TRACE(name);
+        const std::string folder = root / name;
+        makeOwnFolders(folder);
+        EXPECT_TRUE(isFolder(folder));
+        EXPECT_EQ(canonicalFolder(folder), folder);
+        const std::string file = joinPath(folder, "Pokémon 🎲.rom");
+        replaceFile(file, "rom");
+        replaceFile(file, "rom again"); // over the old one
+        EXPECT_TRUE(isFile(file));
+        EXPECT_EQ(readSmallFile(file, 100), "rom again");
+        std::ifstream stream(fileSystemPath(file), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stream), {}), "rom again");
+        EXPECT_EQ(listFiles(folder, Pattern("*.ROM")), std::vector<std::string>{"Pokémon 🎲.rom"});
+        const std::vector<std::string> beside = listSubfolders(folderOf(folder));
+        EXPECT_NE(std::find(beside.begin(), beside.end(), lastComponent(name)), beside.end());
+        EXPECT_EQ(findNameNoCase(folder, "POKéMON 🎲.ROM"), "Pokémon 🎲.rom");
+        EXPECT_TRUE(HomeLock(folder).held());
+        EXPECT_TRUE(isWholeName(file));
+    }
+    const pelox::test::InFolder inside(root / "Game 🎮 𝄞");
+    EXPECT_EQ(currentFolder(), root / "Game 🎮 𝄞");
+    changeFolder(root / "日本語のゲーム");
+    EXPECT_EQ(currentFolder(), root / "日本語のゲーム");
+}
+
+// NTFS lets a name hold an unpaired surrogate, which no UTF-8 can carry: it is listed with
+// U+FFFD in its place, and such a name is known to be no whole name.
+TEST(WindowsNames, AHalfOfASurrogatePairIsShownAsTheReplacementCharacter) {
+    TempFolder folder;
+    const std::wstring wide = pathOf(folder.path()).wstring() + L"\\half \xD83C.rom";
+    const HANDLE made = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (made == INVALID_HANDLE_VALUE)
+        GTEST_SKIP() << "this file system takes no such name";
+    CloseHandle(made);
+    const std::vector<std::string> names = listFiles(folder.path(), Pattern("*.rom"));
+    ASSERT_EQ(names, std::vector<std::string>{"half \xEF\xBF\xBD.rom"});
+    EXPECT_FALSE(isWholeName(folder / names.front()));
+    EXPECT_FALSE(isFile(folder / names.front())); // it names another file, which is not there
+}
+
+// What a file holds is UTF-8 when it is; else it was written in the ANSI code page of older
+// days, and is read back as the characters that code page gave those bytes.
+TEST(WindowsNames, AFileOfOlderDaysIsReadInTheAnsiCodePage) {
+    for (const std::string utf8 : {"", "plain", "Café", "日本語", "🎮 𝄞"})
+        EXPECT_EQ(textFromFile(utf8), utf8);
+    for (const std::string name : {"C:\\Jeux\\Café", "Noël à Zürich"}) {
+        const std::string ansi = pelox::test::inAnsiCodePage(name);
+        if (ansi.empty() || ansi == name)
+            continue; // this code page has no other form for it
+        EXPECT_EQ(textFromFile(ansi), name);
+    }
+    // bytes that are no UTF-8 and that the code page cannot give either still come back as
+    // UTF-8, which is all the program writes
+    const std::string read = textFromFile("\xC0\xAF \xED\xA0\x80 \xFF");
+    EXPECT_NE(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, read.data(),
+                                  static_cast<int>(read.size()), nullptr, 0),
+              0)
+        << read;
+}
+
+// The environment, the temporary folder in it and the arguments reach the program as UTF-8.
+TEST(WindowsNames, TheEnvironmentAndTheTemporaryFolderAreUtf8) {
+    TempFolder folder;
+    const std::string temporary = folder.makeFolder("Temp Zoë 日本");
+    const std::optional<std::string> was = environmentVariable("TMP");
+    SetEnvironmentVariableW(L"TMP", pathOf(temporary).c_str());
+    EXPECT_EQ(environmentVariable("TMP"), temporary);
+    EXPECT_EQ(temporaryFolderText(), temporary + "\\peloxtmp");
+    SetEnvironmentVariableW(L"TMP", was ? pathOf(*was).c_str() : nullptr);
+    SetEnvironmentVariableW(L"PELOX_EMPTY_TEST", L"");
+    EXPECT_EQ(environmentVariable("PELOX_EMPTY_TEST"), "");
+    SetEnvironmentVariableW(L"PELOX_EMPTY_TEST", nullptr);
+    EXPECT_FALSE(environmentVariable("PELOX_EMPTY_TEST"));
+}
+
+// A program starts in a folder no longer than Windows takes for a current folder; past that it
+// is refused with the reason, before anything ran.
+TEST(WindowsRunWatched, RefusesAWorkingFolderLongerThanWindowsTakes) {
+    TempFolder root;
+    const std::string deep = root / (std::string(130, 'd') + "\\" + repeated("é", 100));
+    makeOwnFolders(deep);
+    try {
+        runWatched(RECORD_ARGS_PATH, {}, deep, {}, {});
+        ADD_FAILURE() << "it ran";
+    } catch (const PlatformError& error) {
+        EXPECT_NE(std::string(error.what())
+                      .find("Windows starts no program in a folder of more than 258"),
+                  std::string::npos)
+            << error.what();
+    }
 }
 
 // The names come from the process's own PATHEXT, whatever its case.

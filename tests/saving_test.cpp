@@ -375,3 +375,36 @@ TEST_F(Saving, NamesThatAreNotUtf8KeepTheirBytesAcrossASaveAndARestart) {
     EXPECT_EQ(readFile(folder + "/\xe9mu.pxc"), settings);
 }
 #endif
+
+#ifdef _WIN32 // every name is UTF-8 inside the program there, and in what it writes
+TEST_F(Saving, NamesBeyondAsciiStayWholeAndANameOfOlderDaysIsSavedInUtf8) {
+    const std::string folder = home.makeFolder("Café 日本 𝄞");
+    home.write("Café 日本 𝄞/Émulateur.mdl",
+               test::modelText({"rom"}, "emu", 1, test::plainOptions(1)));
+    home.write("pelox.ini", test::homeFileText(folder, " 1 "));
+    startIn(home.path());
+    ASSERT_EQ(controls().File2.path(), folder);
+    EXPECT_EQ(controls().Text1.text(), "Émulateur.mdl");
+    frontEnd().saveSettings();
+    const std::string settings =
+        crlf({"**** Émulateur.mdl config file ****", folder, folder, " 0 "});
+    EXPECT_EQ(readFile(folder + "\\Émulateur.pxc"), settings);
+    EXPECT_EQ(readFile(folder + "\\pelox.ini"), test::homeFileText(folder, " 1 "));
+    EXPECT_EQ(platform::listFiles(folder, platform::Pattern("*")),
+              (std::vector<std::string>{"pelox.ini", "Émulateur.mdl", "Émulateur.pxc"}));
+
+    // a settings file of the days before UTF-8 names its folders in the ANSI code page
+    const std::string emulators = home.makeFolder("Jeux de Noël");
+    const std::string ansi = test::inAnsiCodePage(emulators);
+    if (ansi.empty())
+        GTEST_SKIP() << "this code page has no form for " << emulators;
+    home.write("Café 日本 𝄞/Émulateur.pxc",
+               crlf({"**** Émulateur.mdl config file ****", ansi, ansi, " 1 "}));
+    restartIn(home.path());
+    EXPECT_EQ(controls().Text4.text(), emulators);
+    EXPECT_EQ(controls().File1.path(), emulators);
+    frontEnd().saveSettings();
+    EXPECT_EQ(readFile(folder + "\\Émulateur.pxc"),
+              crlf({"**** Émulateur.mdl config file ****", emulators, emulators, " 1 "}));
+}
+#endif

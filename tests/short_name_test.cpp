@@ -103,8 +103,13 @@ TEST(ShortName, NumbersCollidingNamesInNameOrder) {
 // the extensions leave out.
 std::set<std::string> collidingNames(unsigned seed, bool folders, std::size_t count) {
     std::mt19937 random(seed);
-    const std::vector<std::string> starts = {"Great",  "GREAT",  "great",    "Grea",  "GreatA",
-                                             "Great ", "Gr eat", "\xC4pfel", "Äpfel", "G"};
+#ifdef _WIN32
+    const std::string notUtf8 = "日本"; // every name is UTF-8 there: another script stands in
+#else
+    const std::string notUtf8 = "\xC4pfel";
+#endif
+    const std::vector<std::string> starts = {"Great",  "GREAT",  "great", "Grea",  "GreatA",
+                                             "Great ", "Gr eat", notUtf8, "Äpfel", "G"};
     const std::string tail = "aAb ~1.";
     const std::vector<std::string> ends = {".rom", ".ROM", ".bin", ".Rom", ".txt", ""};
     // names in the numbered form, some no number can give (a leading zero, a zero)

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -123,6 +125,48 @@ TEST(PeloxHome, AFolderThatCannotBeReadIsNone) {
 }
 #endif
 
+#ifdef _WIN32
+// The setup lays the program, its examples and its mark in one folder; the zip holds no mark,
+// and unpacked it is a portable Pelox.
+TEST(Installation, IsTheSetupsFolderHoldingItsMarkAndTheExamples) {
+    test::TempFolder tree;
+    const std::string folder = tree.makeFolder("Programs/Pelox");
+    tree.write("Programs/Pelox/pelox.exe", "");
+    EXPECT_FALSE(start::installationOf(folder));
+    tree.makeFolder("Programs/Pelox/examples");
+    EXPECT_FALSE(start::installationOf(folder)); // unpacked from a zip
+    tree.write("Programs/Pelox/pelox-installed.txt", "");
+    const std::optional<start::Installation> installed = start::installationOf(folder);
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(fs::weakly_canonical(test::pathOf(installed->examples)),
+              test::pathOf(folder + "\\examples"));
+    EXPECT_EQ(fs::weakly_canonical(test::pathOf(installed->helpers)), test::pathOf(folder));
+}
+
+// The user's own home is in the roaming application data, which APPDATA names.
+TEST(StartFolder, TheUsersOwnHomeIsInTheApplicationData) {
+    using Text = std::optional<std::string>;
+    const struct {
+        Text appData, home;
+        Text expected; // nothing: no home can be named
+    } cases[] = {
+        {"C:\\Users\\José\\AppData\\Roaming", {}, "C:\\Users\\José\\AppData\\Roaming\\Pelox"},
+        {"C:\\Users\\José\\AppData\\Roaming\\", "C:\\Users\\José",
+         "C:\\Users\\José\\AppData\\Roaming\\Pelox"},
+        {"Roaming", "C:\\Users\\José", {}}, // HOME is no Windows folder of the user's
+        {"", {}, {}},
+        {{}, "C:\\Users\\José", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.appData.value_or("unset"));
+        const start::Environment environment{c.appData, c.home};
+        if (c.expected)
+            EXPECT_EQ(start::usersOwnHome(environment), *c.expected);
+        else
+            EXPECT_THROW(start::usersOwnHome(environment), start::StartError);
+    }
+}
+#else
 TEST(Installation, IsTheBinOfAPrefixHoldingThePeloxExamples) {
     test::TempFolder tree;
     const std::string bin = tree.makeFolder("usr/bin");
@@ -140,6 +184,7 @@ TEST(Installation, IsTheBinOfAPrefixHoldingThePeloxExamples) {
     tree.makeFolder("Pelox/examples");
     EXPECT_FALSE(start::installationOf(tree / "Pelox"));
 }
+#endif
 
 TEST(StartFolder, AnInstalledPeloxLeavesAnOrdinaryFolderForTheUsersOwnHome) {
     test::TempFolder tree;
@@ -214,7 +259,7 @@ TEST(StartFolder, TheUsersOwnHomeFollowsTheXdgRule) {
     using Text = std::optional<std::string>;
     struct Case {
         const char* what;
-        Text xdgDataHome, home;
+        Text dataHome, home;
         Text expected; // nothing: no home can be named
     };
     const Case cases[] = {
@@ -229,7 +274,7 @@ TEST(StartFolder, TheUsersOwnHomeFollowsTheXdgRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const start::Environment environment{c.xdgDataHome, c.home};
+        const start::Environment environment{c.dataHome, c.home};
         if (c.expected) {
             EXPECT_EQ(start::usersOwnHome(environment), *c.expected);
         } else {
@@ -255,7 +300,15 @@ TEST(StartFolder, AFolderThatCannotBeUsedIsRefusedWithOneLineAndNothingWritten) 
         {file, file + " is a file, not a folder"},
         {tree / "missing", "no such folder " + tree / "missing"},
     };
-#ifndef _WIN32
+#ifdef _WIN32
+    // a home on a drive that is gone: the first letter no drive has
+    const DWORD drives = GetLogicalDrives();
+    char letter = 'D';
+    while (letter < 'Z' && (drives & (1U << (letter - 'A'))) != 0)
+        ++letter;
+    const std::string gone = std::string(1, letter) + ":\\Pelox";
+    cases.push_back({gone, "no such folder " + gone});
+#else
     cases.push_back({locked, "cannot read the folder " + locked + ": " + std::strerror(EACCES)});
     const std::string readOnly = tree.makeFolder("read only");
     cases.push_back({readOnly, "cannot enter the folder " + readOnly + ": permission denied"});

@@ -264,5 +264,67 @@ TEST_F(VaskitWindows, ACommandWithoutAnExtensionIsFoundThroughPathext) {
         << none.output;
 }
 
+// Every name of pelox.cmd beyond ASCII reaches the emulator whole, an .exe and a batch file
+// alike, and the launch command file may be named by its path as the launcher's argument.
+TEST(VaskitWindowsNames, EveryNameBeyondAsciiReachesTheEmulatorWhole) {
+    TempFolder root;
+    const std::string home = root.makeFolder("Home José");
+    const std::string emu = root.makeFolder("Émulateurs 日本 🎮");
+    const std::string roms = root.makeFolder("Café 日本");
+    const std::string tmp = root / "Temp Zoë\\peloxtmp";
+    const std::string rom = "Pokémon Ünïcode 🎲.rom";
+    root.write("Café 日本/" + rom, "");
+    copyProgram(RECORD_ARGS_PATH, emu + "\\runemu.exe");
+    copyProgram(RECORD_ARGS_PATH, emu + "\\runemu-rec.exe");
+    // the batch file's own text is in the console's code page: it names its recorder by its
+    // own folder, which cmd.exe gives whole
+    root.write("Émulateurs 日本 🎮/runemu.bat", "@\"%~dp0runemu-rec.exe\" %*\r\n");
+    struct Case {
+        std::string command, record, argument;
+        std::vector<std::string> launcherArguments;
+        std::string workingFolder;
+    };
+    const std::string commandFile = home + "\\pelox.cmd";
+    const Case cases[] = {
+        {"RUNEMU.EXE", emu + "\\runemu.exe.record", rom, {}, home},
+        {"RUNEMU.BAT", emu + "\\runemu-rec.exe.record", rom, {}, home},
+        {"RUNEMU.EXE", emu + "\\runemu.exe.record", rom, {commandFile}, root.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        root.write("Home José/pelox.cmd", crlf({" 1 ", home, tmp, c.command, emu, rom, roms,
+                                                "-x \"Zoë 日本\"", " 1 ", "ROM", "nil"}));
+        std::filesystem::remove(pathOf(c.record));
+        const ProgramRun ran = runProgram(VASKIT_PATH, c.launcherArguments, c.workingFolder);
+        EXPECT_EQ(ran.status, 0) << ran.output;
+        ASSERT_TRUE(exists(c.record)) << ran.output;
+        const Record record = readRecord(c.record);
+        EXPECT_EQ(record.arguments, (Args{"-x", "Zoë 日本", rom}));
+        EXPECT_EQ(record.workingFolder, roms);
+        EXPECT_EQ(record.peloxTmp, "PELOX_TMP=" + tmp);
+    }
+    EXPECT_NE(readFile(tmp + "\\vaskit.log").find("running \"" + emu + "\\runemu.exe\""),
+              std::string::npos);
+}
+
+// Windows starts no program in a folder whose name is longer than a current folder can be: the
+// launcher runs nothing there and says why.
+TEST(VaskitWindowsNames, AWorkingFolderPastWhatWindowsTakesIsRefusedSayingWhy) {
+    TempFolder root;
+    const std::string home = root.makeFolder("home");
+    const std::string emu = root.makeFolder("emu");
+    const std::string roms = root.makeFolder(std::string(120, 'r') + "\\" + std::string(140, 'o'));
+    root.write(std::string(120, 'r') + "/" + std::string(140, 'o') + "/game.rom", "");
+    copyProgram(RECORD_ARGS_PATH, emu + "\\runemu.exe");
+    root.write("home/pelox.cmd", crlf({" 1 ", home, root / "tmp\\peloxtmp", "RUNEMU.EXE", emu,
+                                       "game.rom", roms, "", " 1 ", "ROM", "nil"}));
+    const ProgramRun ran = runProgram(VASKIT_PATH, {}, home);
+    EXPECT_NE(ran.status, 0);
+    EXPECT_NE(ran.output.find("Windows starts no program in a folder of more than 258"),
+              std::string::npos)
+        << ran.output;
+    EXPECT_FALSE(exists(emu + "\\runemu.exe.record"));
+}
+
 } // namespace
 } // namespace pelox::test

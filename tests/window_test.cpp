@@ -533,6 +533,7 @@ TEST_F(WindowTest, TypingInTheEmulatorFolderIsKept) {
         << saved;
 }
 
+#ifndef _WIN32 // names are UTF-8 inside the program there, and older files are read as ANSI
 TEST_F(WindowTest, EditingAFolderNamedInAnotherEncodingKeepsItsBytes) {
     writeTwoEmulators();
     for (const char* folder :
@@ -546,6 +547,7 @@ TEST_F(WindowTest, EditingAFolderNamedInAnotherEncodingKeepsItsBytes) {
         closeWindow();
     }
 }
+#endif
 
 TEST_F(WindowTest, APastedFolderLosesItsQuotes) {
     writeTwoEmulators();

@@ -201,6 +201,9 @@ TEST(WindowsStart, RefusesWhatCmdWouldChangeWhateverTheQuoting) {
         {"C:\\emu\\run.exe",
          {std::string("nul\0x", 5)},
          R"(the argument "nul\0x" holds a NUL byte, where the command line would end)"},
+        {"C:\\" + std::string(250, 'd') + "\\日本.bat", // counted as Windows counts
+         {},
+         "the batch file's path is 260 characters long, and cmd.exe runs none longer than 259"},
     };
     for (const Case& c : cases) {
         const WindowsStart start = windowsStart(c.program, c.arguments, System);
@@ -209,6 +212,21 @@ TEST(WindowsStart, RefusesWhatCmdWouldChangeWhateverTheQuoting) {
         EXPECT_EQ(start.commandLine, "") << c.program;
         EXPECT_EQ(start.application, "") << c.program;
     }
+}
+
+// A batch file's path up to the length cmd.exe takes is run, whatever its characters; the
+// length is counted in UTF-16 units, as Windows counts it.
+TEST(WindowsStart, ABatchFilesPathIsCountedAsWindowsCountsIt) {
+    const struct {
+        std::string text;
+        std::size_t length;
+    } lengths[] = {{"", 0},     {"abc", 3}, {"é", 1},   {"Café", 4},
+                   {"日本", 2}, {"🎮", 2},   {"a𝄞b", 4}, {"\xEF\xBF\xBD", 1}};
+    for (const auto& c : lengths)
+        EXPECT_EQ(windowsLength(c.text), c.length) << c.text;
+    const std::string longest = "C:\\" + std::string(MaxBatchPath - 13, 'd') + "\\🎮run.bat";
+    ASSERT_EQ(windowsLength(longest), MaxBatchPath);
+    EXPECT_EQ(windowsStart(longest, {"Pokémon"}, System).refused, "");
 }
 
 TEST(WindowsProgramNames, ACommandWithoutAnExtensionTakesPathextsStartableOnes) {

@@ -3,6 +3,7 @@
 #include "error/programming_error.h"
 #include "launchfile/command_file.h"
 #include "launchfile/launch_report.h"
+#include "platform/environment.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/report.h"
@@ -15,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,13 +45,13 @@ void log(const std::optional<platform::PrivateFolder>& tempFolder, const std::st
 
 // Runs the emulator and stays with it until it ends; returns its status. Throws why it could
 // not be run. tempFolder is the folder to log in, opened once it is checked to be the user's own.
-int runEmulator(int argc, char** argv, std::string& candidate,
+int runEmulator(const std::vector<std::string>& arguments, std::string& candidate,
                 std::optional<platform::PrivateFolder>& tempFolder, int& reportChannel) {
-    if (argc > 2)
+    if (arguments.size() > 1)
         throw Failure("usage: vaskit [pelox.cmd]");
     const std::string current = platform::currentFolder();
-    const auto file =
-        launchfile::CommandFile::read(commandFilePath(argc == 2 ? argv[1] : "", current));
+    const auto file = launchfile::CommandFile::read(
+        commandFilePath(arguments.empty() ? "" : arguments.front(), current));
     if (!file.tempFolder.empty())
         candidate = absoluteFolder(file, file.tempFolder, current);
     tempFolder = prepareTempFolder(candidate);
@@ -116,11 +118,13 @@ void nothingRun(const std::string& why, const std::string& candidate,
 } // namespace
 
 int main(int argc, char** argv) {
+    const platform::Utf8Console console; // the reasons name files in any script
     int reportChannel = platform::takeReportChannel();
     std::string candidate = platform::temporaryFolderText();
     std::optional<platform::PrivateFolder> tempFolder;
     try {
-        return runEmulator(argc, argv, candidate, tempFolder, reportChannel);
+        return runEmulator(platform::programArguments(argc, argv), candidate, tempFolder,
+                           reportChannel);
     } catch (...) {
         nothingRun(reasonOfCaught("vaskit", "the launch"), candidate, tempFolder, reportChannel);
     }

@@ -1,5 +1,6 @@
 #include "vaskit/run_log.h"
 
+#include "platform/clock.h"
 #include "platform/platform_error.h"
 #include "vaskit/failure.h"
 
@@ -57,13 +58,7 @@ std::string quoted(const std::string& text) {
 }
 
 std::string now() {
-    const std::time_t time = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &time);
-#else
-    localtime_r(&time, &local);
-#endif
+    const std::tm local = platform::localTime(std::time(nullptr));
     char text[32] = {};
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;

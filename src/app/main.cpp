@@ -2,6 +2,7 @@
 #include "app/console.h"
 #include "error/programming_error.h"
 #include "platform/end_requests.h"
+#include "platform/environment.h"
 #include "platform/folders.h"
 #include "platform/platform_error.h"
 #include "platform/process.h"
@@ -9,12 +10,12 @@
 #include "start/start_error.h"
 #include "start/start_folder.h"
 #include "textfiles/model_check.h"
+#include "window/byte_text.h"
 #include "window/end_watch.h"
 #include "window/pelox_window.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <iostream>
 #include <optional>
@@ -77,7 +78,7 @@ int runWindow(const WindowHome& home) {
             std::cerr << "pelox: " << home.why << '\n';
             return 1;
         }
-        platform::changeFolder(QFile::encodeName(emptyHome->path()).toStdString());
+        platform::changeFolder(window::bytesOfText(QDir::toNativeSeparators(emptyHome->path())));
     }
     window::Pelox window;
     window.load();
@@ -92,9 +93,10 @@ int runWindow(const WindowHome& home) {
 
 int main(int argc, char* argv[]) {
     app::attachParentConsole(); // on Windows the help and the check reach the console started in
+    const platform::Utf8Console console;
     start::CommandLine line;
     try {
-        line = start::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        line = start::parseCommandLine(platform::programArguments(argc, argv));
     } catch (const start::UsageError& error) {
         std::cerr << "pelox: " << error.what() << '\n' << start::usageText();
         return 2;

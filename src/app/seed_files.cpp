@@ -6,6 +6,7 @@
 // template names that this machine lacks is HOME, where every new emulator opens. A settings
 // file or pelox.ini that HOME holds already, in any case, is the user's and stays as it is.
 #include "error/programming_error.h"
+#include "platform/environment.h"
 #include "platform/folders.h"
 #include "platform/names.h"
 #include "platform/small_file.h"
@@ -91,12 +92,13 @@ void seed(const std::string& homeArgument, const std::vector<std::string>& templ
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc < 3) {
+    const std::vector<std::string> arguments = platform::programArguments(argc, argv);
+    if (arguments.size() < 2) {
         std::cerr << "usage: pelox_seed_files HOME TEMPLATE...\n";
         return 2;
     }
     try {
-        seed(argv[1], std::vector<std::string>(argv + 2, argv + argc));
+        seed(arguments.front(), std::vector<std::string>(arguments.begin() + 1, arguments.end()));
         return 0;
     } catch (...) {
         std::cerr << "pelox_seed_files: "

@@ -10,6 +10,7 @@
 #include "platform/folders.h"
 #include "platform/names.h"
 #include "platform/process.h"
+#include "platform/text_encoding.h"
 #include "platform/texts.h"
 
 #include <optional>
@@ -132,6 +133,14 @@ std::string findLauncher(const std::string& home) {
     return launcher;
 }
 
+// A name Windows gave with a part that no UTF-8 can carry would open another file or none.
+void checkWhole(const std::string& what, const std::string& path) {
+    if (!platform::isWholeName(path))
+        throw LaunchError(what + " " + path +
+                          " has a character in its name that no UTF-8 can carry (shown as " +
+                          std::string(platform::Replacement) + "); rename it to launch it");
+}
+
 LaunchResult failed(const std::string& why) {
     return {Outcome::Failed, "cannot launch: " + why};
 }
@@ -202,6 +211,11 @@ void launch(const EmulatorModel& model, const std::string& emuDir, Controls& con
         go.file.romFolder = controls.File1.path();
         go.file.optionText = buildOptionText(model, controls);
         go.file.extensions = go.extensions;
+        checkWhole("the ROM", go.rom.path);
+        checkWhole("the ROM folder", go.file.romFolder);
+        checkWhole("the emulator folder", go.file.emuFolder);
+        checkWhole("the home folder", go.file.homeFolder);
+        checkWhole("the temporary folder", go.file.tempFolder);
     } catch (...) {
         done(failed(reasonOfCaught("pelox", "GO")));
         return;

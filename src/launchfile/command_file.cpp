@@ -3,6 +3,7 @@
 #include "launchfile/launchfile_error.h"
 #include "platform/platform_error.h"
 #include "platform/small_file.h"
+#include "platform/text_encoding.h"
 #include "textfiles/field_reader.h"
 #include "textfiles/file_error.h"
 #include "textfiles/line_writer.h"
@@ -19,19 +20,21 @@ using textfiles::Number;
 constexpr std::size_t MaxFileSize = 1024 * 1024;
 constexpr long long MaxExtensions = 1000;
 
+// Each line as the program keeps its names: one written before names were UTF-8 is taken in
+// the code page of its day (platform/text_encoding.h).
 std::vector<std::string> splitLines(std::string_view content) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t at = 0; at < content.size(); ++at) {
         if (content[at] != '\r' && content[at] != '\n')
             continue;
-        lines.emplace_back(content.substr(start, at - start));
+        lines.push_back(platform::textFromFile(std::string(content.substr(start, at - start))));
         if (content[at] == '\r' && at + 1 < content.size() && content[at + 1] == '\n')
             ++at;
         start = at + 1;
     }
     if (start < content.size())
-        lines.emplace_back(content.substr(start));
+        lines.push_back(platform::textFromFile(std::string(content.substr(start))));
     return lines;
 }
 

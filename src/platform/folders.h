@@ -2,6 +2,7 @@
 
 #include "platform/wildcard.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,11 @@
 
 // Folders and their listings. Paths are the bytes the operating system uses.
 namespace pelox::platform {
+
+// The standard library's path of a name, for the streams that open one: the bytes as they are
+// on POSIX, UTF-8 made UTF-16 on Windows (in the \\?\ form where it is long), never through the
+// ANSI code page.
+std::filesystem::path fileSystemPath(const std::string& name);
 
 // folder + separator + name, without doubling the separator after a root folder.
 std::string joinPath(std::string_view folder, std::string_view name);

@@ -52,6 +52,10 @@ bool namesCurrentFolder(const std::string& path) {
 
 } // namespace
 
+std::filesystem::path fileSystemPath(const std::string& name) {
+    return std::filesystem::path(name);
+}
+
 bool isFolder(const std::string& path) {
     struct stat info {};
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace pelox::platform {
@@ -17,7 +18,7 @@ public:
     // lock file, a file system without locks, a .pelox.lock that is a link, a FIFO or anything
     // but a regular file of the home's).
     explicit HomeLock(const std::string& folder);
-    ~HomeLock() { release(); }
+    ~HomeLock();
     HomeLock(const HomeLock&) = delete;
     HomeLock& operator=(const HomeLock&) = delete;
 
@@ -25,14 +26,11 @@ public:
     bool held() const { return held_; }
 
 private:
+    struct Handles; // what the system holds the lock by, in home_lock_<system>.cpp
+
     void release() noexcept;
 
-#ifdef _WIN32
-    void* handle_ = nullptr;
-#else
-    int fd_ = -1;
-    int folderFd_ = -1;
-#endif
+    std::unique_ptr<Handles> handles_;
     bool held_ = false;
 };
 

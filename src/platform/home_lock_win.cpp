@@ -2,27 +2,33 @@
 
 #include "platform/folders.h"
 #include "platform/platform_error.h"
+#include "platform/windows_handle.h"
+#include "platform/windows_names.h"
 #include "platform/windows_reason.h"
 
 #include <windows.h>
 
 namespace pelox::platform {
 
-HomeLock::HomeLock(const std::string& folder) {
-    const std::string path = joinPath(folder, FileName);
+struct HomeLock::Handles {
+    Handle file; // closing it ends its lock
+};
+
+HomeLock::HomeLock(const std::string& folder) : handles_(std::make_unique<Handles>()) {
+    const std::wstring path = longPathOf(joinPath(folder, FileName));
     // Shared for reading and writing, so the second holder gets as far as asking for the lock;
     // not for deletion, so the file cannot be removed or replaced behind its holder. A link is
     // opened as itself and refused, never followed nor created through.
     constexpr DWORD Share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     constexpr DWORD Flags = FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT;
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
                                 OPEN_ALWAYS, Flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
         handle =
-            CreateFileA(path.c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING, Flags, nullptr);
+            CreateFileW(path.c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING, Flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         throw PlatformError("cannot lock " + folder + ": " + windowsReason(GetLastError()));
-    handle_ = handle;
+    handles_->file.reset(handle);
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info) ||
         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
@@ -43,10 +49,13 @@ HomeLock::HomeLock(const std::string& folder) {
     held_ = true;
 }
 
+HomeLock::~HomeLock() {
+    release();
+}
+
 void HomeLock::release() noexcept {
-    if (handle_ != nullptr)
-        CloseHandle(static_cast<HANDLE>(handle_)); // closing the handle ends its lock
-    handle_ = nullptr;
+    if (handles_)
+        handles_->file.reset();
 }
 
 } // namespace pelox::platform

@@ -6,10 +6,10 @@
 #include "platform/folders.h"
 #include "platform/internal.h"
 #include "platform/windows_handle.h"
+#include "platform/windows_names.h"
 #include "platform/windows_reason.h"
 
 #include <aclapi.h>
-#include <filesystem>
 #include <sddl.h>
 #include <string_view>
 #include <vector>
@@ -18,8 +18,6 @@
 
 namespace pelox::platform {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The rights that let someone put or swap an entry in a folder, or take the folder itself.
 constexpr ACCESS_MASK WriteRights = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD |
@@ -38,10 +36,6 @@ struct RenameInformation {
 };
 constexpr auto FileRenameInformationClass = static_cast<FILE_INFORMATION_CLASS>(10);
 constexpr auto NameTaken = static_cast<NTSTATUS>(0xC0000035L); // STATUS_OBJECT_NAME_COLLISION
-
-std::wstring wide(const std::string& name) {
-    return fs::path(name).wstring(); // the code page's, as every name of the program
-}
 
 std::string reasonOf(NTSTATUS status) {
     return windowsReason(RtlNtStatusToDosError(status));
@@ -173,7 +167,7 @@ void makePrivateFolder(const std::string& folder) {
             rules.c_str(), SDDL_REVISION_1, &attributes.lpSecurityDescriptor, nullptr))
         refusePrivate("the temporary folder", folder,
                       "cannot be created: its rights cannot be set");
-    const bool made = CreateDirectoryW(wide(folder).c_str(), &attributes) != 0;
+    const bool made = CreateDirectoryW(longPathOf(folder).c_str(), &attributes) != 0;
     const DWORD error = GetLastError();
     LocalFree(attributes.lpSecurityDescriptor);
     if (!made && error != ERROR_ALREADY_EXISTS)
@@ -186,7 +180,7 @@ void checkAncestors(const std::string& folder) {
     std::vector<std::string> chain = folderChain(folder);
     chain.pop_back();
     for (const std::string& ancestor : chain) {
-        const std::wstring path = wide(ancestor);
+        const std::wstring path = longPathOf(ancestor);
         // a drive's root is never made, and says so in its own way
         if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
             !CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
@@ -286,7 +280,7 @@ void removeLinkFolderAt(HANDLE parent, const std::wstring& name, long maxAgeSeco
 // Anything of a like name that the launcher did not make is the user's and stays.
 void removeStaleLinkFolders(HANDLE parent, const std::string& prefix, long maxAgeSeconds) {
     for (const auto& [name, attributes] : entriesOf(parent)) {
-        if (isLinkFolderName(fs::path(name).string(), prefix) &&
+        if (isLinkFolderName(utf8Of(name), prefix) &&
             (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
             (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             removeLinkFolderAt(parent, name, maxAgeSeconds);
@@ -301,7 +295,7 @@ PrivateFolder::PrivateFolder(const std::string& folder) : path_(folder) {
     makePrivateFolder(folder);
     // not shared for deletion: while it is held, nobody renames it or puts another in its place
     Handle opened(
-        CreateFileW(wide(folder).c_str(),
+        CreateFileW(longPathOf(folder).c_str(),
                     FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL,
                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -339,7 +333,7 @@ void PrivateFolder::appendLine(const std::string& name, std::string_view line,
     const auto openLog = [&] {
         Handle log;
         const NTSTATUS status =
-            openIn(folder, wide(name), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | DELETE,
+            openIn(folder, wideOf(name), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | DELETE,
                    FILE_OPEN_IF, FILE_NON_DIRECTORY_FILE, log);
         if (!NT_SUCCESS(status))
             refusePrivate("the log", path, "cannot be opened: " + reasonOf(status));
@@ -354,7 +348,7 @@ void PrivateFolder::appendLine(const std::string& name, std::string_view line,
     };
     auto [log, size] = openLog();
     if (size > rotateAt) {
-        const std::wstring old = wide(name + ".1");
+        const std::wstring old = wideOf(name + ".1");
         std::vector<char> buffer(sizeof(RenameInformation) + old.size() * sizeof(wchar_t));
         auto* rename = reinterpret_cast<RenameInformation*>(buffer.data());
         rename->ReplaceIfExists = TRUE;
@@ -380,7 +374,7 @@ void PrivateFolder::appendLine(const std::string& name, std::string_view line,
 void PrivateFolder::removeLinkFolder(const std::string& folder) const {
     const std::string name = lastComponent(folder);
     if (folder == joinPath(path_, name))
-        removeLinkFolderAt(reinterpret_cast<HANDLE>(native_), wide(name), -1);
+        removeLinkFolderAt(reinterpret_cast<HANDLE>(native_), wideOf(name), -1);
 }
 
 std::string PrivateFolder::makeLinkFolder(const std::string& prefix, const std::string& linkName,
@@ -388,23 +382,23 @@ std::string PrivateFolder::makeLinkFolder(const std::string& prefix, const std::
     // links need rights an ordinary user seldom has here: a copy stands in
     const HANDLE parent = reinterpret_cast<HANDLE>(native_);
     removeStaleLinkFolders(parent, prefix, maxAgeSeconds);
-    const Handle source(CreateFileW(wide(target).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const Handle source(CreateFileW(longPathOf(target).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!source.valid())
         refusePrivate("a copy of", target, "cannot be made: " + windowsReason(GetLastError()));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = linkFolderName(prefix);
         Handle folder;
         const NTSTATUS made =
-            openIn(parent, wide(name), DELETE | FILE_ADD_FILE | FILE_LIST_DIRECTORY, FILE_CREATE,
+            openIn(parent, wideOf(name), DELETE | FILE_ADD_FILE | FILE_LIST_DIRECTORY, FILE_CREATE,
                    FILE_DIRECTORY_FILE, folder);
         if (made == NameTaken)
             continue;
         if (!NT_SUCCESS(made))
             refusePrivate("a folder in", path_, "cannot be made: " + reasonOf(made));
         Handle copy;
-        NTSTATUS status = openIn(folder.get(), wide(linkName), GENERIC_WRITE | DELETE, FILE_CREATE,
-                                 FILE_NON_DIRECTORY_FILE, copy);
+        NTSTATUS status = openIn(folder.get(), wideOf(linkName), GENERIC_WRITE | DELETE,
+                                 FILE_CREATE, FILE_NON_DIRECTORY_FILE, copy);
         std::string why = NT_SUCCESS(status) ? "" : reasonOf(status);
         char buffer[64 * 1024];
         for (DWORD got = 0; why.empty();) {

@@ -1,17 +1,16 @@
 #include "platform/process.h"
 
+#include "platform/environment.h"
 #include "platform/folders.h"
 #include "platform/internal.h"
-
-#include <cstdlib>
 
 namespace pelox::platform {
 
 std::string findOnPath(const std::vector<std::string>& names) {
-    const char* path = std::getenv("PATH");
+    const std::optional<std::string> path = environmentVariable("PATH");
     if (!path)
         return {};
-    std::string folders(path);
+    const std::string& folders = *path;
     std::size_t start = 0;
     while (start <= folders.size()) {
         std::size_t end = folders.find(PathListSeparator, start);

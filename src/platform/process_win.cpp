@@ -1,19 +1,21 @@
 #include "platform/process.h"
 
+#include "platform/environment.h"
 #include "platform/folders.h"
 #include "platform/internal.h"
 #include "platform/own_output.h"
 #include "platform/platform_error.h"
 #include "platform/windows_command.h"
 #include "platform/windows_handle.h"
+#include "platform/windows_names.h"
 #include "platform/windows_reason.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <windows.h>
 
 namespace pelox::platform {
@@ -29,34 +31,48 @@ std::string systemFolder() {
     const UINT length = GetSystemDirectoryW(wide, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         throw PlatformError("cannot find the system folder: " + windowsReason(GetLastError()));
-    // the ANSI calls below take it in the ANSI code page
-    char narrow[MAX_PATH * 4] = {};
-    BOOL lossy = FALSE;
-    const int size =
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(length), narrow,
-                            sizeof narrow, nullptr, &lossy);
-    if (size <= 0 || lossy)
-        throw PlatformError("the system folder cannot be named in this code page");
-    return std::string(narrow, static_cast<std::size_t>(size));
+    return utf8Of({wide, length});
 }
 
-WindowsStart startOf(const std::string& program, const std::vector<std::string>& arguments) {
-    WindowsStart start = windowsStart(program, arguments, systemFolder());
+// What CreateProcessW is given: the rules of windows_command.h applied to the UTF-8 names, and
+// then turned whole into UTF-16. Every character those rules look at is ASCII, which UTF-16
+// keeps as it is, so the quoting holds on the wide string unchanged.
+struct WideStart {
+    std::wstring application;
+    std::wstring commandLine;
+};
+
+WideStart startOf(const std::string& program, const std::vector<std::string>& arguments) {
+    const WindowsStart start = windowsStart(program, arguments, systemFolder());
     if (!start.refused.empty())
         throw PlatformError("cannot run " + program + ": " + start.refused);
-    return start;
+    return {wideOf(start.application), wideOf(start.commandLine)};
+}
+
+// A program's working folder is its current folder, which Windows holds to MAX_PATH with room
+// for a closing backslash: a longer one is refused here, with the reason, rather than by
+// CreateProcessW with "the directory name is invalid".
+std::wstring workingFolderOf(const std::string& program, const std::string& folder) {
+    std::wstring wide = wideOf(folder);
+    if (wide.size() > MaxWorkingFolder)
+        throw PlatformError("cannot run " + program + " in the folder " + folder +
+                            ": its name is " + std::to_string(wide.size()) +
+                            " characters long, and Windows starts no program in a folder of "
+                            "more than " +
+                            std::to_string(MaxWorkingFolder));
+    return wide;
 }
 
 // Starts what start names in the current folder, sharing the standard streams; its handle.
-HANDLE startChild(const std::string& program, WindowsStart& start) {
-    STARTUPINFOA startup{};
+HANDLE startChild(const std::string& program, WideStart& start) {
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION child{};
-    if (!CreateProcessA(start.application.c_str(), start.commandLine.data(), nullptr, nullptr, TRUE,
+    if (!CreateProcessW(start.application.c_str(), start.commandLine.data(), nullptr, nullptr, TRUE,
                         0, nullptr, nullptr, &startup, &child))
         throw PlatformError("cannot run " + program + ": " + windowsReason(GetLastError()));
     CloseHandle(child.hThread);
@@ -78,9 +94,9 @@ bool isAbsolutePath(const std::string& path) {
 }
 
 std::vector<std::string> programNames(const std::string& command) {
-    const char* pathext = std::getenv("PATHEXT");
+    const std::optional<std::string> pathext = environmentVariable("PATHEXT");
     return windowsProgramNames(command,
-                               pathext ? std::optional<std::string_view>(pathext) : std::nullopt);
+                               pathext ? std::optional<std::string_view>(*pathext) : std::nullopt);
 }
 
 std::vector<std::string> packagedProgramFolders() {
@@ -92,24 +108,30 @@ bool isExecutableFile(const std::string& path) {
 }
 
 std::string programFolder() {
-    char buffer[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-    return folderOf(std::string(buffer, length));
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length < buffer.size())
+            return folderOf(utf8Of({buffer.data(), length}));
+        buffer.resize(buffer.size() * 2); // cut short: asked again with room
+    }
 }
 
 int startDetached(const std::string& program, const std::string& workingFolder) {
     if (!isExecutableFile(program))
         throw PlatformError(program + " is not an executable program");
     // A console of its own, so the show flag has a window to maximise and bring to the front.
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWMAXIMIZED;
     PROCESS_INFORMATION started{};
-    WindowsStart start = startOf(program, {});
-    if (!CreateProcessA(start.application.c_str(), start.commandLine.data(), nullptr, nullptr,
+    WideStart start = startOf(program, {});
+    const std::wstring folder = workingFolderOf(program, workingFolder);
+    if (!CreateProcessW(start.application.c_str(), start.commandLine.data(), nullptr, nullptr,
                         FALSE, CREATE_NEW_CONSOLE | CREATE_NEW_PROCESS_GROUP, nullptr,
-                        workingFolder.c_str(), &startup, &started))
+                        folder.c_str(), &startup, &started))
         throw PlatformError("could not start " + program + ": " + windowsReason(GetLastError()));
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
@@ -139,18 +161,18 @@ public:
     // Throws PlatformError.
     void open(const std::string& program) {
         static LONG made = 0;
-        const std::string name = "\\\\.\\pipe\\pelox-vaskit-" +
-                                 std::to_string(GetCurrentProcessId()) + "-" +
-                                 std::to_string(InterlockedIncrement(&made));
-        read_.reset(CreateNamedPipeA(
+        const std::wstring name = L"\\\\.\\pipe\\pelox-vaskit-" +
+                                  std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(InterlockedIncrement(&made));
+        read_.reset(CreateNamedPipeW(
             name.c_str(),
             PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
             PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, 64 * 1024, 0, nullptr));
         SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
         if (read_.valid())
-            write_.reset(CreateFileA(name.c_str(), GENERIC_WRITE, 0, &inherited, OPEN_EXISTING,
+            write_.reset(CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherited, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        event_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        event_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         if (!read_.valid() || !write_.valid() || !event_.valid())
             throw PlatformError("cannot run " + program + ": " + windowsReason(GetLastError()));
     }
@@ -247,11 +269,12 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
                       const std::string& workingFolder,
                       const std::vector<std::pair<std::string, std::string>>& environment,
                       const RunWatch& watch) {
-    WindowsStart start = startOf(program, arguments);
+    WideStart start = startOf(program, arguments);
     if (!isFolder(workingFolder))
         throw PlatformError("cannot change to the folder " + workingFolder + ": it is no folder");
+    const std::wstring folder = workingFolderOf(program, workingFolder);
     for (const auto& [name, value] : environment)
-        SetEnvironmentVariableA(name.c_str(), value.c_str());
+        SetEnvironmentVariableW(wideOf(name).c_str(), wideOf(value).c_str());
     // their buffers are large for a stack
     const std::unique_ptr<std::array<Relay, 2>> relays(
         new std::array<Relay, 2>{Relay(GetStdHandle(STD_OUTPUT_HANDLE), OutputStream::Output),
@@ -259,17 +282,17 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
     for (Relay& relay : *relays)
         relay.open(program);
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    const Handle input(CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    const Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                    &inherited, OPEN_EXISTING, 0, nullptr));
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input.get();
     startup.hStdOutput = (*relays)[0].programEnd();
     startup.hStdError = (*relays)[1].programEnd();
     PROCESS_INFORMATION started{};
-    if (!CreateProcessA(start.application.c_str(), start.commandLine.data(), nullptr, nullptr, TRUE,
-                        DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr, workingFolder.c_str(),
+    if (!CreateProcessW(start.application.c_str(), start.commandLine.data(), nullptr, nullptr, TRUE,
+                        DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr, folder.c_str(),
                         &startup, &started))
         throw PlatformError("cannot run " + program + ": " + windowsReason(GetLastError()));
     CloseHandle(started.hThread);
@@ -339,7 +362,7 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
 }
 
 int runAndWait(const std::string& program, const std::vector<std::string>& arguments) {
-    WindowsStart start = startOf(program, arguments);
+    WideStart start = startOf(program, arguments);
     return waitForChild(startChild(program, start));
 }
 

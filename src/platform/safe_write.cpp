@@ -4,6 +4,7 @@
 #include "platform/internal.h"
 #include "platform/platform_error.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace pelox::platform {
@@ -21,10 +22,14 @@ std::string temporaryNameBeside(const std::string& target) {
 
 } // namespace
 
-// Long names are cut so the temporary one stays a legal name.
+// Long names are cut so the temporary one stays a legal name; never inside a UTF-8 character,
+// which Windows would store as another.
 std::string temporaryPrefix(const std::string& name) {
+    std::size_t cut = std::min<std::size_t>(name.size(), 200);
+    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
     std::string prefix(1, '.');
-    prefix.append(name, 0, 200);
+    prefix.append(name, 0, cut);
     prefix += '.';
     return prefix;
 }

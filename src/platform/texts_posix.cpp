@@ -38,6 +38,9 @@ std::string temporaryFolderText() {
     return system + "/peloxtmp-" + std::to_string(geteuid());
 }
 
+const UsersDataFolder UsersData{"XDG_DATA_HOME", ".local/share", "pelox",
+                                "$XDG_DATA_HOME/pelox (~/.local/share/pelox)"};
+
 std::string launcherFileName() {
     return "vaskit";
 }

@@ -2,7 +2,9 @@
 
 #include "platform/internal.h"
 #include "platform/names.h"
+#include "platform/windows_names.h"
 
+#include <iterator>
 #include <string_view>
 #include <windows.h>
 
@@ -10,18 +12,18 @@ namespace pelox::platform {
 
 std::vector<std::string> volumeRoots() {
     std::vector<std::string> roots;
-    char buffer[512] = {};
-    const DWORD length = GetLogicalDriveStringsA(sizeof buffer - 1, buffer);
+    wchar_t buffer[512] = {};
+    const DWORD length = GetLogicalDriveStringsW(static_cast<DWORD>(std::size(buffer) - 1), buffer);
     // An empty card reader or disc drive must not ask the user to insert a disk.
     DWORD previousMode = 0;
     const bool quiet = SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previousMode);
-    for (const char* root = buffer; length > 0 && length < sizeof buffer && *root;
-         root += std::char_traits<char>::length(root) + 1) {
-        const UINT type = GetDriveTypeA(root);
+    for (const wchar_t* root = buffer; length > 0 && length < std::size(buffer) && *root;
+         root += std::char_traits<wchar_t>::length(root) + 1) {
+        const UINT type = GetDriveTypeW(root);
         if (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN)
             continue;
-        if (GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0))
-            roots.emplace_back(root);
+        if (GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0))
+            roots.push_back(utf8Of(root));
     }
     if (quiet)
         SetThreadErrorMode(previousMode, nullptr);

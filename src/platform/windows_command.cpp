@@ -111,6 +111,10 @@ WindowsStart batchStart(const std::string& batch, const std::vector<std::string>
     if (!isWindowsAbsolutePath(batch))
         return refusal("the batch file's path is not a full path: cmd.exe would look for it in its "
                        "current folder");
+    if (const std::size_t length = windowsLength(batch); length > MaxBatchPath)
+        return refusal("the batch file's path is " + std::to_string(length) +
+                       " characters long, and cmd.exe runs none longer than " +
+                       std::to_string(MaxBatchPath));
     // cmd.exe takes what follows /c as one command once it has dropped the outer quotes
     std::string line = "cmd.exe /e:ON /v:OFF /d /c \"\"" + batch + "\"";
     for (const std::string& argument : arguments) {
@@ -156,6 +160,18 @@ std::vector<std::string> windowsProgramNames(std::string_view command,
 bool isWindowsAbsolutePath(std::string_view path) {
     return (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
            path.starts_with("\\\\");
+}
+
+std::size_t windowsLength(std::string_view text) {
+    std::size_t length = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            ++length; // each character starts with a byte that continues none
+        if (byte >= 0xF0)
+            ++length; // four bytes: past the Basic Multilingual Plane, a surrogate pair
+    }
+    return length;
 }
 
 WindowsStart windowsStart(const std::string& program, const std::vector<std::string>& arguments,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,15 @@ std::vector<std::string> windowsProgramNames(std::string_view command,
 
 bool isWindowsAbsolutePath(std::string_view path);
 
+// How many UTF-16 units the UTF-8 text takes, as Windows counts a name's length.
+std::size_t windowsLength(std::string_view text);
+
+// The longest working folder Windows starts a program in: MAX_PATH (260) less the NUL and the
+// backslash it closes a current folder with.
+inline constexpr std::size_t MaxWorkingFolder = 258;
+// The longest path of a batch file that cmd.exe runs: it looks for it with MAX_PATH at most.
+inline constexpr std::size_t MaxBatchPath = 259;
+
 // What CreateProcess is given to run program with arguments.
 struct WindowsStart {
     std::string application; // the program started: program, or cmd.exe for a batch file
@@ -30,7 +40,8 @@ struct WindowsStart {
 
 // A .bat or .cmd runs through systemFolder's cmd.exe, with the batch file and every argument
 // quoted so that cmd.exe sees no character of theirs as its own; what cmd.exe would change or
-// cut whatever the quoting (a %, a line break, a quote in the path) is refused. Any other
+// cut whatever the quoting (a %, a line break, a quote in the path, a path longer than
+// MaxBatchPath) is refused. Any other
 // program gets the C runtime's quoting, which its own parsing undoes.
 WindowsStart windowsStart(const std::string& program, const std::vector<std::string>& arguments,
                           const std::string& systemFolder);

@@ -1,5 +1,6 @@
 #include "start/command_line.h"
 
+#include "platform/texts.h"
 #include "start/start_error.h"
 
 #include <array>
@@ -126,8 +127,9 @@ std::string helpText() {
            "\n"
            "Without --home, Pelox starts in the current folder. An installed Pelox started in a\n"
            "folder that is not a Pelox home (one holding a model file, a folder mine, or a\n"
-           "pelox.ini that names another folder) starts in a home of your own instead,\n"
-           "$XDG_DATA_HOME/pelox (~/.local/share/pelox), made and seeded with the example\n"
+           "pelox.ini that names another folder) starts in a home of your own instead,\n" +
+           platform::UsersData.shown +
+           ", made and seeded with the example\n"
            "emulators on first use.\n"
            "\n"
            "Exit status: 0 when all went well, 2 for a command line Pelox does not take, 1 for\n"

@@ -1,11 +1,13 @@
 #include "start/start_folder.h"
 
+#include "platform/environment.h"
 #include "platform/folders.h"
 #include "platform/home_lock.h"
 #include "platform/names.h"
 #include "platform/platform_error.h"
 #include "platform/process.h"
 #include "platform/small_file.h"
+#include "platform/texts.h"
 #include "start/start_error.h"
 #include "textfiles/home_file.h"
 #include "textfiles/model_file.h"
@@ -17,11 +19,6 @@
 
 namespace pelox::start {
 namespace {
-
-std::optional<std::string> variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-}
 
 bool isAbsolute(const std::optional<std::string>& path) {
     return path && platform::isAbsolutePath(*path);
@@ -88,6 +85,10 @@ std::optional<Installation> installationOf(const std::string& programFolder) {
                               platform::joinPath(programFolder, HelpersFromProgram)};
     if (!platform::isFolder(installation.examples))
         return std::nullopt;
+    // a copy of the program without the setup's mark beside it is a portable one
+    if (*InstalledMarkName != '\0' &&
+        !platform::isFile(platform::joinPath(programFolder, InstalledMarkName)))
+        return std::nullopt;
     return installation;
 }
 
@@ -111,16 +112,22 @@ bool isPeloxHome(const std::string& folder) {
 }
 
 Environment Environment::current() {
-    return {variable("XDG_DATA_HOME"), variable("HOME")};
+    return {platform::environmentVariable(platform::UsersData.variable),
+            platform::environmentVariable("HOME")};
 }
 
 std::string usersOwnHome(const Environment& environment) {
-    if (isAbsolute(environment.xdgDataHome))
-        return platform::joinPath(*environment.xdgDataHome, "pelox");
+    const platform::UsersDataFolder& data = platform::UsersData;
+    if (isAbsolute(environment.dataHome))
+        return platform::joinPath(*environment.dataHome, data.name);
+    const std::string variable = data.variable;
+    if (*data.belowHome == '\0')
+        throw StartError("no home folder of yours to make Pelox's in: " + variable +
+                         " names no absolute folder");
     if (isAbsolute(environment.home))
-        return platform::joinPath(platform::joinPath(*environment.home, ".local/share"), "pelox");
-    throw StartError("no home folder of yours to make Pelox's in: neither XDG_DATA_HOME nor HOME "
-                     "names an absolute folder");
+        return platform::joinPath(platform::joinPath(*environment.home, data.belowHome), data.name);
+    throw StartError("no home folder of yours to make Pelox's in: neither " + variable +
+                     " nor HOME names an absolute folder");
 }
 
 StartFolder chooseStartFolder(const std::optional<std::string>& named,

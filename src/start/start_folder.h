@@ -12,7 +12,10 @@ namespace pelox::start {
 // for any install prefix.
 inline constexpr const char* ExamplesFromProgram = PELOX_EXAMPLES_FROM_PROGRAM;
 inline constexpr const char* HelpersFromProgram = PELOX_HELPERS_FROM_PROGRAM;
-inline constexpr const char* SeedScriptName = "pelox-seed-home";
+inline constexpr const char* SeedScriptName = PELOX_SEED_SCRIPT;
+// Where the Windows setup lays it beside the program, which the portable zip does not hold;
+// empty where being installed needs no mark.
+inline constexpr const char* InstalledMarkName = PELOX_INSTALLED_MARK;
 
 struct Installation {
     std::string examples; // the model files, the seeded settings and the demo
@@ -20,7 +23,8 @@ struct Installation {
 };
 
 // Pelox is installed when its own folder is the bin of a prefix holding share/pelox/examples,
-// as cmake --install and the package lay it out.
+// as cmake --install and the package lay it out; on Windows when the setup laid its mark
+// beside the program and the examples in its folder examples.
 std::optional<Installation> installationOf(const std::string& programFolder);
 
 // A folder holding a model file (one whose head reads as a model, not a name alone), a folder
@@ -30,13 +34,13 @@ bool isPeloxHome(const std::string& folder);
 
 // What the user's own home is made of, as the environment gives it.
 struct Environment {
-    std::optional<std::string> xdgDataHome; // XDG_DATA_HOME
-    std::optional<std::string> home;        // HOME
+    std::optional<std::string> dataHome; // XDG_DATA_HOME; APPDATA on Windows (platform::UsersData)
+    std::optional<std::string> home;     // HOME
     static Environment current();
 };
 
 // $XDG_DATA_HOME/pelox, with the XDG rule: a relative or empty XDG_DATA_HOME is ignored for
-// ~/.local/share. Throws StartError when there is no absolute home folder either.
+// ~/.local/share; %APPDATA%\Pelox on Windows. Throws StartError when no absolute folder is named.
 std::string usersOwnHome(const Environment& environment);
 
 struct StartFolder {

@@ -1,7 +1,9 @@
 #include "textfiles/field_reader.h"
 
+#include "platform/folders.h"
 #include "platform/platform_error.h"
 #include "platform/small_file.h"
+#include "platform/text_encoding.h"
 #include "textfiles/file_error.h"
 
 #include <charconv>
@@ -115,6 +117,7 @@ std::string FieldReader::readText() {
     }
 
     place_.endLine = line_;
+    field = platform::textFromFile(std::move(field)); // a name in a file of older days
 
     // consume the comma or the line end (CR LF counts as one)
     if (position_ < content_.size()) {

@@ -20,9 +20,12 @@ const std::string TempName = "tmp/peloxtmp-" + std::to_string(geteuid());
 
 } // namespace
 
-LaunchTest::LaunchTest()
-    : home(root.makeFolder("home")), roms(root.makeFolder("roms")), emu(root.makeFolder("emu")),
-      tmp(root / TempName) {
+LaunchTest::LaunchTest() : LaunchTest("home", "roms", "emu", TempName) {}
+
+LaunchTest::LaunchTest(const std::string& homeName, const std::string& romsName,
+                       const std::string& emuName, const std::string& tempName)
+    : home(root.makeFolder(homeName)), roms(root.makeFolder(romsName)),
+      emu(root.makeFolder(emuName)), tmp(root / tempName) {
     inHome_.emplace(home);
     controls = std::make_unique<Controls>();
     controls->Text3.setText(tmp);

@@ -21,6 +21,9 @@ namespace pelox::test {
 class LaunchTest : public ::testing::Test {
 protected:
     LaunchTest();
+    // The four folders by these names, paths below the tree (the temporary folder not made).
+    LaunchTest(const std::string& homeName, const std::string& romsName, const std::string& emuName,
+               const std::string& tempName);
 
     // The model's extensions and command; File1 lists the ROM folder as loading would.
     void useModel(const std::vector<std::string>& extensions, int mode,

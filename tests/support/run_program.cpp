@@ -2,11 +2,12 @@
 
 #include "support/temp_folder.h"
 
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -69,33 +70,37 @@ std::string commandLineWord(const std::string& word) {
     return quoted + '"';
 }
 
-bool sameName(const std::string& variable, const std::string& name) {
-    if (variable.size() <= name.size() || variable[name.size()] != '=')
+// UTF-8 as Windows' wide calls take it, through the standard library's own conversion.
+std::wstring wide(const std::string& text) {
+    return pathOf(text).wstring();
+}
+
+bool sameName(std::wstring_view variable, const std::wstring& name) {
+    if (variable.size() <= name.size() || variable[name.size()] != L'=')
         return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(variable[i])) !=
-            std::tolower(static_cast<unsigned char>(name[i])))
+        if (std::towlower(variable[i]) != std::towlower(name[i]))
             return false;
     }
     return true;
 }
 
 // The current environment with environment laid over it, names without regard to case.
-std::string environmentBlock(const std::vector<std::pair<std::string, std::string>>& environment) {
-    std::string block;
-    char* strings = GetEnvironmentStringsA();
-    for (const char* entry = strings; entry && *entry; entry += std::strlen(entry) + 1) {
-        const std::string variable(entry);
+std::wstring environmentBlock(const std::vector<std::pair<std::string, std::string>>& environment) {
+    std::wstring block;
+    wchar_t* strings = GetEnvironmentStringsW();
+    for (const wchar_t* entry = strings; entry && *entry; entry += std::wcslen(entry) + 1) {
+        const std::wstring_view variable(entry);
         bool overridden = false;
         for (const auto& [name, value] : environment)
-            overridden = overridden || sameName(variable, name);
+            overridden = overridden || sameName(variable, wide(name));
         if (!overridden)
-            block += variable + '\0';
+            block.append(variable).append(1, L'\0');
     }
-    FreeEnvironmentStringsA(strings);
+    FreeEnvironmentStringsW(strings);
     for (const auto& [name, value] : environment)
-        block += name + "=" + value + '\0';
-    return block + '\0';
+        block += wide(name) + L"=" + wide(value) + L'\0';
+    return block + L'\0';
 }
 
 } // namespace
@@ -107,7 +112,8 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     std::string commandLine = commandLineWord(program);
     for (const std::string& argument : arguments)
         commandLine += " " + commandLineWord(argument);
-    std::string block = environmentBlock(environment);
+    std::wstring wideLine = wide(commandLine);
+    std::wstring block = environmentBlock(environment);
 
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr;
@@ -115,15 +121,16 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
         throw std::runtime_error("CreatePipe failed");
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION started{};
-    const BOOL created = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        0, block.data(), folder.c_str(), &startup, &started);
+    const BOOL created = CreateProcessW(wide(program).c_str(), wideLine.data(), nullptr, nullptr,
+                                        TRUE, CREATE_UNICODE_ENVIRONMENT, block.data(),
+                                        wide(folder).c_str(), &startup, &started);
     CloseHandle(writeEnd);
     if (!created) {
         CloseHandle(readEnd);
@@ -257,8 +264,8 @@ bool waitForFile(const std::string& path, double timeoutSeconds) {
 
 void copyProgram(const std::string& from, const std::string& to) {
     namespace fs = std::filesystem;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-    fs::permissions(to, fs::perms::owner_all, fs::perm_options::add);
+    fs::copy_file(pathOf(from), pathOf(to), fs::copy_options::overwrite_existing);
+    fs::permissions(pathOf(to), fs::perms::owner_all, fs::perm_options::add);
 }
 
 Record readRecord(const std::string& path) {

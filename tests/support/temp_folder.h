@@ -1,10 +1,16 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pelox::test {
+
+// The standard library's path of a name as the program holds it, and back: UTF-8 on Windows
+// (through char8_t, never the ANSI code page), the bytes as they are elsewhere.
+std::filesystem::path pathOf(std::string_view name);
+std::string nameOf(const std::filesystem::path& path);
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end
 // of the test. Also the place for the small fixture files a test writes.
@@ -50,6 +56,12 @@ private:
 // chmod that also holds for the administrator in what the program checks: the write bits.
 void makeReadOnly(const std::string& path);
 void makeWritable(const std::string& path);
+
+#ifdef _WIN32
+// name in the system's ANSI code page, as a file of the days before UTF-8 holds it; empty when
+// that code page has no form for it.
+std::string inAnsiCodePage(const std::string& name);
+#endif
 
 // For its lifetime this thread loses the administrator's right to pass over permission bits, so
 // a folder without its read bit cannot be listed by tests run as root either. Does nothing where

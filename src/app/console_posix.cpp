@@ -1,0 +1,7 @@
+#include "app/console.h"
+
+namespace pelox::app {
+
+void attachParentConsole() {}
+
+} // namespace pelox::app
