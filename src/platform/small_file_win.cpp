@@ -23,6 +23,9 @@ std::string readRegularFile(const std::string& path, std::size_t limit, bool who
         if (const auto data = fileDataAt(path);
             data && (data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             cannotRead(path, "it is a folder");
+        // said as on every other system, as the C runtime says it here too
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            cannotRead(path, "No such file or directory");
         cannotRead(path, windowsReason(error));
     }
     BY_HANDLE_FILE_INFORMATION info{};
