@@ -17,6 +17,8 @@
 #include "launchfile/rom_listing.h"
 #include "launchfile/rom_lookup.h"
 #include "launchfile/short_name.h"
+#include "lookup_runs.h"
+#include "platform/names.h"
 #include "start_up.h"
 #include "textfiles/emulator_model.h"
 #include "window/drive_watch.h"
@@ -127,18 +129,16 @@ void inTurn(benchmark::State& state, const std::function<std::string()>& floorSt
     state.counters["program_ms"] = median(programMs);
 }
 
-// The floor's start-up and the program's, each in a process of its own, taken in turn so that a
-// machine busier for a while slows both alike: the program's window in a home whose emulator's
-// ROM folder is the big one, up to its ROM list painted. Counters give the medians of each.
-void StartUp(benchmark::State& state) {
-    const std::string& roms = gameTitleFolder(count(state));
-    const std::string& home = homeFolder(count(state));
+// The floor and the program, each in a process of its own, taken in turn so that a machine busier
+// for a while slows both alike: counters give the medians of each one's time and peak memory.
+void inTurnInProcesses(benchmark::State& state, const std::function<StartUpRun()>& floorRun,
+                       const std::function<StartUpRun()>& programRun, const char* failure) {
     std::vector<double> floorMs, programMs, floorMb, programMb;
     for (auto _ : state) {
-        const StartUpRun floor = measureStartUp(true, roms);
-        const StartUpRun program = measureStartUp(false, home);
+        const StartUpRun floor = floorRun();
+        const StartUpRun program = programRun();
         if (!floor.ok || !program.ok) {
-            state.SkipWithError("a start-up did not paint its list");
+            state.SkipWithError(failure);
             break;
         }
         floorMs.push_back(floor.milliseconds);
@@ -151,6 +151,16 @@ void StartUp(benchmark::State& state) {
     state.counters["program_ms"] = median(programMs);
     state.counters["floor_peak_mb"] = median(floorMb);
     state.counters["program_peak_mb"] = median(programMb);
+}
+
+// The floor's start-up and the program's: the program's window in a home whose emulator's ROM
+// folder is the big one, up to its ROM list painted.
+void StartUp(benchmark::State& state) {
+    const std::string& roms = gameTitleFolder(count(state));
+    const std::string& home = homeFolder(count(state));
+    inTurnInProcesses(
+        state, [&] { return measureStartUp(true, roms); },
+        [&] { return measureStartUp(false, home); }, "a start-up did not paint its list");
 }
 BENCHMARK(StartUp)
     ->Apply(atBothSizes)
@@ -349,6 +359,81 @@ void LauncherLookup(benchmark::State& state) {
     state.counters["number"] = std::stod(shortName.substr(shortName.find('~') + 1));
 }
 BENCHMARK(LauncherLookup)->Apply(atBothSizes)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The files the lookup of a "Game T~N.rom" chooses among in the colliding folder, in name order,
+// each with its short name: every ROM file whose extension is the one (its head is the folder's).
+struct Candidates {
+    std::vector<std::string> names;
+    std::vector<std::string> shortNames;
+};
+
+const Candidates& collidingCandidates(int count) {
+    static std::map<int, Candidates> made;
+    Candidates& candidates = made[count];
+    if (candidates.names.empty()) {
+        const std::vector<pelox::launchfile::RomEntry> listing =
+            pelox::launchfile::romFileListing(collidingFolder(count), {"ROM", "ZIP"});
+        const std::vector<std::string> shortNames = pelox::launchfile::shortRomNames(listing);
+        for (std::size_t i = 0; i < listing.size(); ++i) {
+            if (pelox::platform::equalsNoCase(listing[i].extension, CollidingExtension)) {
+                candidates.names.push_back(listing[i].name);
+                candidates.shortNames.push_back(shortNames[i]);
+            }
+        }
+    }
+    return candidates;
+}
+
+// Which of the candidates a case takes: the first, the middle or the last in name order.
+std::size_t chosenPlace(const Candidates& candidates, int which) {
+    const std::size_t size = candidates.names.size();
+    return which == 0 ? 0 : which == 1 ? size / 2 : size - 1;
+}
+
+// The floor and work on a short name, each in a launcher's process of its own.
+void inTurnInChildren(benchmark::State& state, NameWork work, const std::string& folder,
+                      const std::string& chosen, const std::string& shortName) {
+    inTurnInProcesses(
+        state, [&] { return measureNameWork(NameWork::Floor, folder, chosen, shortName); },
+        [&] { return measureNameWork(work, folder, chosen, shortName); },
+        "a run found no file or the wrong one");
+}
+
+// The launcher finding the first, the middle and the last of the candidates by its short name
+// in the colliding folder, each run a launcher's own process; and the bytes of the names it
+// must keep, those up to the one it finds.
+void WorstLookup(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const Candidates& candidates = collidingCandidates(size);
+    const std::size_t place = chosenPlace(candidates, static_cast<int>(state.range(1)));
+    double namesBytes = 0;
+    for (std::size_t i = 0; i <= place; ++i)
+        namesBytes += static_cast<double>(candidates.names[i].size());
+    inTurnInChildren(state, NameWork::Lookup, collidingFolder(size), candidates.names[place],
+                     candidates.shortNames[place]);
+    state.counters["names_mb"] = namesBytes / (1024 * 1024);
+    state.counters["number"] = static_cast<double>(place + 1);
+}
+BENCHMARK(WorstLookup)
+    ->ArgsProduct({{Worst, Large}, {0, 1, 2}})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// GO's count of the middle candidate's short name in the colliding folder, against the same
+// floor.
+void WorstCount(benchmark::State& state) {
+    const int size = count(state);
+    const Candidates& candidates = collidingCandidates(size);
+    const std::size_t place = chosenPlace(candidates, 1);
+    inTurnInChildren(state, NameWork::Count, collidingFolder(size), candidates.names[place],
+                     candidates.shortNames[place]);
+}
+BENCHMARK(WorstCount)
+    ->Apply(atBothSizes)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // --- A folder that keeps changing.
 
@@ -663,6 +748,24 @@ public:
                 "  launcher lookup at %s: short name number %.0f, %.0f bytes held at most\n", size,
                 counter("LauncherLookup/" + n, "number"),
                 counter("LauncherLookup/" + n, "peak_bytes"));
+            const char* places[] = {"first", "middle", "last"};
+            for (int which = 0; which < 3; ++which) {
+                const std::string name = "WorstLookup/" + n + "/" + std::to_string(which);
+                row("colliding folder: lookup, " + std::string(places[which]) + ", " + n,
+                    counter(name, "program_ms"), counter(name, "floor_ms"), 1.2);
+                // within 1.25x the floor's peak and the bytes of the names that must be kept
+                const double bound =
+                    1.25 * counter(name, "floor_peak_mb") + counter(name, "names_mb");
+                if (const double peak = counter(name, "program_peak_mb"); peak > 0)
+                    std::printf("  its peak %.1f MB (number %.0f), the floor's %.1f MB and the "
+                                "names kept %.1f MB: within %.1f MB %s\n",
+                                peak, counter(name, "number"), counter(name, "floor_peak_mb"),
+                                counter(name, "names_mb"), bound,
+                                peak <= bound ? "met" : "NOT met");
+            }
+            row("colliding folder: GO's count, middle, " + n,
+                counter("WorstCount/" + n, "program_ms"), counter("WorstCount/" + n, "floor_ms"),
+                1.2);
         }
         if (const double perSecond = counter("FollowingMountChurn", "re_reads_per_s"))
             std::printf("mounts coming and going: %.2f reads of the drives a second (goal about 1 "
@@ -707,6 +810,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     runStartUpChildIfAsked(argc, argv);
     runGoChildIfAsked(argc, argv);
+    runNameChildIfAsked(argc, argv);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -74,6 +74,20 @@ int countBeginning(const std::string& folder, const char* prefix) {
     return count;
 }
 
+int countHeadAndExtension(const std::string& folder, const char* head, const char* extension) {
+    int count = 0;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return count;
+    const std::size_t length = std::strlen(head);
+    const std::string dotted = std::string(".") + extension;
+    while (const dirent* entry = readdir(dir))
+        count += entry->d_type == DT_REG && strncasecmp(entry->d_name, head, length) == 0 &&
+                 endsWithNoCase(entry->d_name, dotted.c_str());
+    closedir(dir);
+    return count;
+}
+
 int go(const std::string& folder, const char* prefix, const std::string& home) {
     if (prefix)
         countBeginning(folder, prefix);

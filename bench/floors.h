@@ -21,6 +21,11 @@ std::vector<std::string> scanAndSort(const std::string& folder, bool everyFile =
 // One readdir, nothing kept: how many regular files begin with prefix without regard to case.
 int countBeginning(const std::string& folder, const char* prefix);
 
+// The launcher's lookup of a short name: one readdir, nothing kept, each regular file tested
+// for the short name's head (its first characters) and its extension without regard to case;
+// how many have both.
+int countHeadAndExtension(const std::string& folder, const char* head, const char* extension);
+
 // GO: the names sharing the chosen one's first five characters counted (when prefix is not
 // null), the command file put in place as every safe write does (a temporary file written,
 // flushed to disk, renamed, the folder flushed) and the launcher started with posix_spawn.
