@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <sstream>
 
 namespace pelox::platform {
 namespace {
@@ -32,15 +31,90 @@ std::string unescapeMountField(std::string_view field) {
 
 std::vector<std::string> mountedVolumes() {
     return orPlatformError("cannot list the volumes", [] {
-        std::vector<std::string> volumes = volumeRoots();
-        std::sort(volumes.begin(), volumes.end(), [](const std::string& a, const std::string& b) {
-            if ((a == "/") != (b == "/"))
-                return a == "/";
-            return lessNoCase(a, b);
-        });
-        volumes.erase(std::unique(volumes.begin(), volumes.end()), volumes.end());
-        return volumes;
+        std::vector<std::string> roots;
+        for (ListedVolume& volume : listedVolumes()) {
+            if (volume.look == ListedVolume::Look::Never || volumeAnswers(volume.root))
+                roots.push_back(std::move(volume.root));
+        }
+        return volumeOrder(std::move(roots));
     });
+}
+
+std::vector<std::string> volumeOrder(std::vector<std::string> roots) {
+    std::sort(roots.begin(), roots.end(), [](const std::string& a, const std::string& b) {
+        if ((a == "/") != (b == "/"))
+            return a == "/";
+        return lessNoCase(a, b);
+    });
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    return roots;
+}
+
+FollowedVolumes::Read FollowedVolumes::take(std::vector<ListedVolume> listed) {
+    Read read;
+    // A table keeps its order as mounts come and go, so each is looked for where it was first.
+    const auto find = [](const auto& all, std::size_t from, const auto& matches) {
+        for (std::size_t step = 0; step < all.size(); ++step) {
+            if (const auto& one = all[(from + step) % all.size()]; matches(one))
+                return &one;
+        }
+        return static_cast<decltype(&all[0])>(nullptr);
+    };
+    std::vector<Followed> next;
+    next.reserve(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        ListedVolume& volume = listed[i];
+        const Followed* same = find(followed_, i, [&](const Followed& was) {
+            return was.volume.identity == volume.identity && was.volume.root == volume.root;
+        });
+        read.changed = read.changed || !same || !(same->volume == volume);
+        const Followed* atRoot = same ? same : find(followed_, i, [&](const Followed& was) {
+            return was.volume.root == volume.root;
+        });
+        Followed followed{volume, atRoot && atRoot->answers};
+        if (volume.look == ListedVolume::Look::Never)
+            followed.answers = true;
+        else if (!same || volume.look == ListedVolume::Look::Changes)
+            read.toLookAt.push_back(volume);
+        next.push_back(std::move(followed));
+    }
+    for (std::size_t i = 0; i < followed_.size(); ++i) {
+        if (!find(listed, i,
+                  [&](const ListedVolume& now) { return now.root == followed_[i].volume.root; }))
+            read.went = true;
+    }
+    read.changed = read.changed || read.went || followed_.size() != next.size();
+    followed_ = std::move(next);
+    return read;
+}
+
+void FollowedVolumes::answered(const std::string& identity, bool answers) {
+    for (Followed& followed : followed_) {
+        if (followed.volume.identity == identity &&
+            followed.volume.look != ListedVolume::Look::Never)
+            followed.answers = answers;
+    }
+}
+
+std::vector<std::string> FollowedVolumes::volumes() const {
+    std::vector<std::string> roots;
+    for (const Followed& followed : followed_) {
+        if (followed.answers)
+            roots.push_back(followed.volume.root);
+    }
+    return volumeOrder(std::move(roots));
+}
+
+std::vector<ListedVolume> listedFromMounts(const std::vector<Mount>& mounts) {
+    std::vector<ListedVolume> listed{{"/", "", ListedVolume::Look::Never}};
+    for (const Mount& mount : mounts) {
+        if (mount.root == "/" || isSystemMount(mount))
+            continue;
+        listed.push_back(
+            {mount.root, mount.id.empty() ? mount.type : mount.id,
+             isNetworkMount(mount) ? ListedVolume::Look::Never : ListedVolume::Look::Once});
+    }
+    return listed;
 }
 
 int volumeOf(const std::string& path, const std::vector<std::string>& volumes) {
@@ -55,23 +129,30 @@ int volumeOf(const std::string& path, const std::vector<std::string>& volumes) {
 
 std::vector<Mount> parseMountTable(std::string_view text, bool mountinfo) {
     return orPlatformError("cannot read the mount table", [&] {
+        constexpr std::string_view Blanks = " \t\r\v\f"; // and the new line that ends a line
         std::vector<Mount> mounts;
-        std::istringstream lines{std::string(text)};
-        std::string line;
-        while (std::getline(lines, line)) {
-            std::istringstream words(line);
-            std::vector<std::string> fields;
-            for (std::string field; words >> field;)
-                fields.push_back(field);
+        std::vector<std::string_view> fields;
+        while (!text.empty()) {
+            const std::size_t end = std::min(text.find('\n'), text.size());
+            const std::string_view line = text.substr(0, end);
+            text.remove_prefix(std::min(end + 1, text.size()));
+            fields.clear();
+            for (std::size_t at = line.find_first_not_of(Blanks); at != std::string_view::npos;
+                 at = line.find_first_not_of(Blanks, at)) {
+                const std::size_t fieldEnd = std::min(line.find_first_of(Blanks, at), line.size());
+                fields.push_back(line.substr(at, fieldEnd - at));
+                at = fieldEnd;
+            }
             if (!mountinfo) {
                 if (fields.size() >= 3)
-                    mounts.push_back({unescapeMountField(fields[1]), fields[2]});
+                    mounts.push_back({unescapeMountField(fields[1]), std::string(fields[2]), {}});
                 continue;
             }
             const auto separator = std::find(
                 fields.begin() + std::min<std::size_t>(fields.size(), 6), fields.end(), "-");
             if (fields.size() >= 5 && separator != fields.end() && separator + 1 != fields.end())
-                mounts.push_back({unescapeMountField(fields[4]), *(separator + 1)});
+                mounts.push_back({unescapeMountField(fields[4]), std::string(*(separator + 1)),
+                                  std::string(fields[0])});
         }
         return mounts;
     });

@@ -7,25 +7,46 @@
 #include <windows.h>
 
 namespace pelox::platform {
+namespace {
 
-std::vector<std::string> volumeRoots() {
-    std::vector<std::string> roots;
-    char buffer[512] = {};
-    const DWORD length = GetLogicalDriveStringsA(sizeof buffer - 1, buffer);
-    // An empty card reader or disc drive must not ask the user to insert a disk.
+// What ask gives with the system's own error boxes off: an empty card reader or disc drive must
+// not ask the user to insert a disk.
+template <class Ask>
+auto quietly(const Ask& ask) {
     DWORD previousMode = 0;
     const bool quiet = SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previousMode);
-    for (const char* root = buffer; length > 0 && length < sizeof buffer && *root;
-         root += std::char_traits<char>::length(root) + 1) {
-        const UINT type = GetDriveTypeA(root);
-        if (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN)
-            continue;
-        if (GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0))
-            roots.emplace_back(root);
-    }
+    auto answer = ask();
     if (quiet)
         SetThreadErrorMode(previousMode, nullptr);
-    return roots;
+    return answer;
+}
+
+} // namespace
+
+// Every drive is looked at again after a change of letters: a reader's letter stays while its
+// card comes and goes.
+std::vector<ListedVolume> listedVolumes() {
+    return orPlatformError("cannot list the volumes", [] {
+        return quietly([] {
+            std::vector<ListedVolume> listed;
+            char buffer[512] = {};
+            const DWORD length = GetLogicalDriveStringsA(sizeof buffer - 1, buffer);
+            for (const char* root = buffer; length > 0 && length < sizeof buffer && *root;
+                 root += std::char_traits<char>::length(root) + 1) {
+                const UINT type = GetDriveTypeA(root);
+                if (type != DRIVE_NO_ROOT_DIR && type != DRIVE_UNKNOWN)
+                    listed.push_back({root, root, ListedVolume::Look::Changes});
+            }
+            return listed;
+        });
+    });
+}
+
+bool volumeAnswers(const std::string& root) {
+    return quietly([&] {
+        return GetVolumeInformationA(root.c_str(), nullptr, 0, nullptr, nullptr, nullptr, nullptr,
+                                     0) != 0;
+    });
 }
 
 bool rootCovers(const std::string& root, const std::string& path) {
@@ -46,6 +67,10 @@ bool VolumeChanges::changed() {
     const bool changed = now != lastSeen_;
     lastSeen_ = now;
     return changed;
+}
+
+std::vector<ListedVolume> VolumeChanges::listed() const {
+    return listedVolumes();
 }
 
 } // namespace pelox::platform
