@@ -21,6 +21,7 @@
 #include "platform/names.h"
 #include "start_up.h"
 #include "textfiles/emulator_model.h"
+#include "window/drive_list_view.h"
 #include "window/drive_watch.h"
 #include "window/file_list_view.h"
 #include "window/folder_list_view.h"
@@ -28,8 +29,11 @@
 #include "window/pelox_window.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QListView>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -579,6 +583,13 @@ void Download(benchmark::State& state) {
 }
 BENCHMARK(Download)->Apply(atBothSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Once for the whole bench: mounts made after it are the bench's own.
+bool ownMountNamespace() {
+    static const bool own = unshare(CLONE_NEWNS) == 0 &&
+                            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return own;
+}
+
 // Mounts that come and go: a tmpfs mounted and unmounted every 10 ms for three seconds, in a
 // mount namespace of the bench's own. The drive list reads the table at most about once a
 // second, and the event loop stays free between reads. Needs root.
@@ -587,7 +598,7 @@ void FollowingMountChurn(benchmark::State& state) {
         state.SkipWithError("mounting needs root");
         return;
     }
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr)) {
+    if (!ownMountNamespace()) {
         state.SkipWithError("no mount namespace of its own");
         return;
     }
@@ -616,6 +627,131 @@ void FollowingMountChurn(benchmark::State& state) {
     fs::remove(point);
 }
 BENCHMARK(FollowingMountChurn)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- A mount change a second, in a mount namespace of the bench's own (made by the case above
+// or here). What the window's thread, and the threads it starts, spend on each, and how often
+// that thread wakes, against the floor's one read of the mount table.
+
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// How often this thread has waited and been woken.
+long wakeupsOfThisThread() {
+    std::ifstream status("/proc/thread-self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("voluntary_ctxt_switches:"))
+            return std::stol(line.substr(line.find(':') + 1));
+    }
+    return 0;
+}
+
+struct MountChangesSeen {
+    double cpuMsEach = 0;
+    double wakeupsEach = 0;
+    int reads = 0;
+};
+
+constexpr int MountChanges = 4; // mounted and undone twice: each run starts as it ends
+
+// The event loop waiting while a thread of the bench's own mounts on point every second (a
+// kernel view of the processes, which the drive list leaves out, or a tmpfs, which it shows) and
+// undoes it the next. The mounting thread's own time is left out.
+MountChangesSeen followMountChanges(const fs::path& point, bool shown,
+                                    const std::function<int()>& reads) {
+    // what a window shown just before does once (its first paint) is no part of a change
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
+    const int readsBefore = reads();
+    QEventLoop loop;
+    QTimer::singleShot(MountChanges * 1000 + 500, &loop, &QEventLoop::quit);
+    double mounterSeconds = 0;
+    const double processStart = processSeconds();
+    const long wakeupsStart = wakeupsOfThisThread();
+    std::thread mounter([&] {
+        const double start = threadSeconds();
+        for (int change = 0; change < MountChanges; ++change) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (change % 2 == 1)
+                umount2(point.c_str(), MNT_DETACH);
+            else if (shown)
+                mount("tmpfs", point.c_str(), "tmpfs", 0, "size=64k");
+            else
+                mount("proc", point.c_str(), "proc", 0, nullptr);
+        }
+        mounterSeconds = threadSeconds() - start;
+    });
+    loop.exec();
+    mounter.join();
+    MountChangesSeen seen;
+    seen.cpuMsEach = 1000 * (processSeconds() - processStart - mounterSeconds) / MountChanges;
+    seen.wakeupsEach = static_cast<double>(wakeupsOfThisThread() - wakeupsStart) / MountChanges;
+    seen.reads = reads() - readsBefore;
+    return seen;
+}
+
+// A mount change a second, the floor's and the program's in turn, each in a window shown: the
+// program's drive list followed by its watch. Arg 0: a mount the drive list leaves out, so nothing
+// shown changes (the case held to the floor); 1: one it shows, and so paints.
+void MountChange(benchmark::State& state) {
+    if (geteuid() != 0 || !ownMountNamespace()) {
+        state.SkipWithError("mounting needs root and a mount namespace of the bench's own");
+        return;
+    }
+    const bool shown = state.range(0) == 1;
+    const fs::path point = fs::temp_directory_path() / "pelox-bench-mount";
+    fs::create_directories(point);
+    std::vector<double> floorCpu, programCpu, floorWakeups, programWakeups;
+    int floorReads = 0, programReads = 0;
+    for (auto _ : state) {
+        {
+            // the same window, a plain drop-down in it, for each wakeup costs more in a process
+            // that shows one
+            QWidget window;
+            auto* drives = new QComboBox(&window);
+            drives->addItem(QStringLiteral("/"));
+            drives->setGeometry(0, 0, 200, 24);
+            window.show();
+            floor::MountTableWatch watch;
+            const MountChangesSeen seen =
+                followMountChanges(point, shown, [&] { return watch.reads(); });
+            floorCpu.push_back(seen.cpuMsEach);
+            floorWakeups.push_back(seen.wakeupsEach);
+            floorReads += seen.reads;
+        }
+        {
+            pelox::controls::Controls controls;
+            QWidget window;
+            auto* drives = new pelox::window::DriveListView(controls.Drive1, &window);
+            drives->setGeometry(0, 0, 200, 24);
+            window.show();
+            pelox::window::DriveWatch watch(controls.Drive1, controls.Dir1, controls.File1,
+                                            nullptr);
+            const MountChangesSeen seen =
+                followMountChanges(point, shown, [&] { return watch.reReads(); });
+            programCpu.push_back(seen.cpuMsEach);
+            programWakeups.push_back(seen.wakeupsEach);
+            programReads += seen.reads;
+        }
+        state.SetIterationTime(programCpu.back() / 1000);
+    }
+    state.counters["floor_cpu_ms"] = median(floorCpu);
+    state.counters["program_cpu_ms"] = median(programCpu);
+    state.counters["floor_wakeups"] = median(floorWakeups);
+    state.counters["program_wakeups"] = median(programWakeups);
+    state.counters["floor_reads"] = floorReads;
+    state.counters["program_reads"] = programReads;
+    fs::remove(point);
+}
+BENCHMARK(MountChange)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // --- The highlight moved by the arrow keys, a hundred rows down and a hundred up, in a list of
 // every file of the folder: past the first few, every move scrolls the list.
@@ -771,6 +907,17 @@ public:
             std::printf("mounts coming and going: %.2f reads of the drives a second (goal about 1 "
                         "at most), the longest turn of the event loop %.0f ms\n",
                         perSecond, counter("FollowingMountChurn", "longest_turn_ms"));
+        for (const auto& [arg, what] : {std::pair{"0", "a mount change a second, nothing shown"},
+                                        std::pair{"1", "  one the drive box shows"}}) {
+            const std::string name = std::string("MountChange/") + arg;
+            row(std::string(what) + " (CPU us)", 1000 * counter(name, "program_cpu_ms"),
+                1000 * counter(name, "floor_cpu_ms"), arg[0] == '0' ? 1.2 : 0);
+            if (counter(name, "program_reads") > 0)
+                std::printf("  its wakeups %.2f a change against the floor's %.2f; the table read "
+                            "%.0f times, the floor's %.0f\n",
+                            counter(name, "program_wakeups"), counter(name, "floor_wakeups"),
+                            counter(name, "program_reads"), counter(name, "floor_reads"));
+        }
         row("GO on a name not shortened, 1,000,000 vs 10", counter("GoShortName", "ms_at_1000000"),
             counter("GoShortName", "ms_at_10"), 1.1);
         row("  its processor time", counter("GoShortName", "cpu_ms_at_1000000"),

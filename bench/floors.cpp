@@ -156,4 +156,25 @@ void Watch::reRead() {
     model_.setNames(scanAndSort(folder_));
 }
 
+MountTableWatch::MountTableWatch() : fd_(open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0)
+        return;
+    auto* notifier = new QSocketNotifier(fd_, QSocketNotifier::Exception, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        char table[16384];
+        for (off_t at = 0;;) {
+            const ssize_t got = pread(fd_, table, sizeof table, at);
+            if (got <= 0)
+                break;
+            at += got;
+        }
+        ++reads_;
+    });
+}
+
+MountTableWatch::~MountTableWatch() {
+    if (fd_ >= 0)
+        close(fd_);
+}
+
 } // namespace pelox::bench::floor

@@ -69,4 +69,17 @@ private:
     int reReads_ = 0;
 };
 
+// Follows the mount table at the least a change can cost: the kernel's mark on it waited for
+// in the event loop, and the table read once through the same descriptor, nothing else.
+class MountTableWatch : public QObject {
+public:
+    MountTableWatch();
+    ~MountTableWatch() override;
+    int reads() const { return reads_; }
+
+private:
+    int fd_;
+    int reads_ = 0;
+};
+
 } // namespace pelox::bench::floor
