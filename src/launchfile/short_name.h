@@ -46,7 +46,12 @@ public:
     ShortNameCount(RomEntry chosen, bool folders);
 
     bool keepsItsName() const { return !head_; } // then nothing need be added
-    void add(std::string_view listedName);       // the chosen entry may come too, or never
+    // Whether a listed name can count at all, a test that costs less than add: a file must end
+    // in the chosen's extension, to share it or to hold a number with it.
+    bool concerns(std::string_view listedName) const {
+        return folders_ || platform::endsWithNoCase(listedName, chosen_.extension);
+    }
+    void add(std::string_view listedName); // the chosen entry may come too, or never
     void add(const RomEntry& entry);
     std::string name() const;
 
