@@ -654,7 +654,7 @@ struct MountChangesSeen {
     int reads = 0;
 };
 
-constexpr int MountChanges = 4; // mounted and undone twice: each run starts as it ends
+constexpr int MountChanges = 8; // mounted and undone by turns: each run starts as it ends
 
 // The event loop waiting while a thread of the bench's own mounts on point every second (a
 // kernel view of the processes, which the drive list leaves out, or a tmpfs, which it shows) and

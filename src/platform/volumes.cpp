@@ -129,7 +129,8 @@ int volumeOf(const std::string& path, const std::vector<std::string>& volumes) {
 
 std::vector<Mount> parseMountTable(std::string_view text, bool mountinfo) {
     return orPlatformError("cannot read the mount table", [&] {
-        constexpr std::string_view Blanks = " \t\r\v\f"; // and the new line that ends a line
+        // a blank, a tab, a carriage return, a vertical tab or a form feed; new lines end lines
+        const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
         std::vector<Mount> mounts;
         std::vector<std::string_view> fields;
         while (!text.empty()) {
@@ -137,9 +138,14 @@ std::vector<Mount> parseMountTable(std::string_view text, bool mountinfo) {
             const std::string_view line = text.substr(0, end);
             text.remove_prefix(std::min(end + 1, text.size()));
             fields.clear();
-            for (std::size_t at = line.find_first_not_of(Blanks); at != std::string_view::npos;
-                 at = line.find_first_not_of(Blanks, at)) {
-                const std::size_t fieldEnd = std::min(line.find_first_of(Blanks, at), line.size());
+            for (std::size_t at = 0; at < line.size();) {
+                if (blank(line[at])) {
+                    ++at;
+                    continue;
+                }
+                std::size_t fieldEnd = at + 1;
+                while (fieldEnd < line.size() && !blank(line[fieldEnd]))
+                    ++fieldEnd;
                 fields.push_back(line.substr(at, fieldEnd - at));
                 at = fieldEnd;
             }
@@ -161,9 +167,11 @@ std::vector<Mount> parseMountTable(std::string_view text, bool mountinfo) {
 bool isSystemMount(const Mount& mount) {
     static constexpr std::array<std::string_view, 5> systemRoots{"/proc", "/sys", "/dev", "/run",
                                                                  "/snap"};
+    const std::string_view root = mount.root;
     for (std::string_view system : systemRoots) {
-        if (mount.root == system || mount.root.starts_with(std::string(system) + "/"))
-            return !mount.root.starts_with("/run/media/");
+        if (root.starts_with(system) &&
+            (root.size() == system.size() || root[system.size()] == '/'))
+            return !root.starts_with("/run/media/");
     }
     static constexpr std::array<std::string_view, 6> systemTypes{"proc",   "sysfs",   "devtmpfs",
                                                                  "cgroup", "cgroup2", "autofs"};
