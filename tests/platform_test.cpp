@@ -296,6 +296,35 @@ TEST(Volumes, TheMountTableIsReadFromItsText) {
         EXPECT_EQ(parseMountTable(c.text, c.mountinfo), c.mounts) << c.what;
 }
 
+// A table read again after a change is taken for the last one when the lines that changed hold
+// kernel and runtime file systems alone; any change to a user mount is seen.
+TEST(Volumes, ATableChangedOnlyInSystemMountsListsTheSameUserMounts) {
+    const std::string root = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n";
+    const std::string usb = "35 22 0:31 / /media/usb rw,nosuid shared:12 - vfat /dev/sdb1 rw\n";
+    const std::string proc = "50 22 0:40 / /tmp/kernel rw - proc proc rw\n";
+    const std::string run = "51 22 0:41 / /run/user/0 rw - tmpfs tmpfs rw\n";
+    const std::string stick = "52 22 0:42 / /tmp/stick rw - tmpfs tmpfs rw\n";
+    struct Case {
+        const char* what;
+        std::string before, now;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"read again unchanged", root + usb, root + usb, true},
+        {"a kernel view mounted", root + usb, root + usb + proc, true},
+        {"and gone again", root + usb + proc, root + usb, true},
+        {"a runtime folder among others", root + usb + proc, root + usb + run, true},
+        {"a stick mounted", root + usb + proc, root + usb + proc + stick, false},
+        {"the usb disk unmounted", root + usb + proc, root + proc, false},
+        {"the usb disk mounted anew", root + usb,
+         root + "36 22 0:31 / /media/usb rw,nosuid shared:12 - vfat /dev/sdb1 rw\n", false},
+        {"a line that ends as another began", root + usb, root + "1" + usb, false},
+        {"nothing read before", "", root, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sameUserMounts(c.before, c.now), c.same) << c.what;
+}
+
 TEST(Volumes, KernelAndRuntimeFileSystemsAreNoVolumes) {
     struct Case {
         Mount mount;

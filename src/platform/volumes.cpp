@@ -164,6 +164,31 @@ std::vector<Mount> parseMountTable(std::string_view text, bool mountinfo) {
     });
 }
 
+bool sameUserMounts(std::string_view before, std::string_view now) {
+    if (before.empty() || now.empty())
+        return before == now;
+    // the lines that differ: past those the two begin with, and before those they end with
+    std::size_t head = 0;
+    while (head < before.size() && head < now.size() && before[head] == now[head])
+        ++head;
+    head = before.substr(0, head).rfind('\n') + 1; // 0 where there is none
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < now.size() - head &&
+           before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    // Whole lines, up to the first new line of the common end: the same place in both, so what
+    // follows is alike in both.
+    const auto lines = [&](std::string_view table) {
+        const std::size_t end = table.find('\n', table.size() - tail);
+        return table.substr(head, (end == std::string_view::npos ? table.size() : end + 1) - head);
+    };
+    const auto onlySystem = [](std::string_view differing) {
+        const std::vector<Mount> mounts = parseMountTable(differing, true);
+        return std::all_of(mounts.begin(), mounts.end(), isSystemMount);
+    };
+    return onlySystem(lines(before)) && onlySystem(lines(now));
+}
+
 bool isSystemMount(const Mount& mount) {
     static constexpr std::array<std::string_view, 5> systemRoots{"/proc", "/sys", "/dev", "/run",
                                                                  "/snap"};

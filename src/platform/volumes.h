@@ -84,12 +84,15 @@ public:
     int descriptor() const { return descriptor_; }
     // True once for each change since it was last asked.
     bool changed();
-    // listedVolumes, read through the watched table where there is one.
-    std::vector<ListedVolume> listed() const;
+    // listedVolumes, read through the watched table where there is one; a table that changed
+    // in none of its user mounts is not read through again.
+    std::vector<ListedVolume> listed();
 
 private:
     int descriptor_ = -1;
     [[maybe_unused]] unsigned long lastSeen_ = 0; // Windows: the drive letters seen last
+    std::string lastTable_;                       // Linux: the table read last, and its list
+    std::vector<ListedVolume> lastListed_;
 };
 
 // One line of a Linux mount table: where a file system is mounted, its type, and the number the
@@ -107,6 +110,11 @@ struct Mount {
 // new line or backslash in a mount point comes as \ and three octal digits. Lines of neither shape
 // are passed over.
 std::vector<Mount> parseMountTable(std::string_view text, bool mountinfo);
+
+// Whether two readings of /proc/self/mountinfo list the same user mounts: the lines where they
+// differ hold kernel and runtime file systems alone. A conservative answer: false may be given
+// for tables that list the same.
+bool sameUserMounts(std::string_view before, std::string_view now);
 
 // Kernel and runtime file systems, which hold nobody's ROMs.
 bool isSystemMount(const Mount& mount);

@@ -80,11 +80,15 @@ bool VolumeChanges::changed() {
     return poll(&table, 1, 0) == 1 && (table.revents & (POLLPRI | POLLERR)) != 0;
 }
 
-std::vector<ListedVolume> VolumeChanges::listed() const {
+std::vector<ListedVolume> VolumeChanges::listed() {
     if (descriptor_ < 0)
         return listedVolumes();
     return orPlatformError("cannot list the volumes", [&] {
-        return listedFromMounts(parseMountTable(readTable(descriptor_), true));
+        std::string table = readTable(descriptor_);
+        if (!sameUserMounts(lastTable_, table))
+            lastListed_ = listedFromMounts(parseMountTable(table, true));
+        lastTable_ = std::move(table);
+        return lastListed_;
     });
 }
 

@@ -69,7 +69,7 @@ bool VolumeChanges::changed() {
     return changed;
 }
 
-std::vector<ListedVolume> VolumeChanges::listed() const {
+std::vector<ListedVolume> VolumeChanges::listed() {
     return listedVolumes();
 }
 
