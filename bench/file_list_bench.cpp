@@ -746,10 +746,11 @@ void MountChange(benchmark::State& state) {
     state.counters["program_reads"] = programReads;
     fs::remove(point);
 }
+// one turn of the floor and of the program a repetition: --benchmark_repetitions gives medians
 BENCHMARK(MountChange)
     ->Arg(0)
     ->Arg(1)
-    ->Iterations(5)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

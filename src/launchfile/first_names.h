@@ -10,21 +10,22 @@
 
 namespace pelox::launchfile {
 
-// The first names in name order (platform::lessNoCase) of those offered, at most count of them
-// and a part as many again, so that the memory follows count and not how many are offered.
+// The first names in name order (platform::lessNoCase) of those offered, count of them and at
+// most half as many again, so that the memory follows count and not how many are offered.
 //
-// No name is kept whole: each is held as the bytes it does not share with the first name offered
-// (the reference), beside an order key taken where it first differs from the reference without
-// regard to case. Names that share a long head ("Game Title Collection 1", "... 2") so differ in
-// their keys, and the place-th is found by counting keys, sixteen bits at a time, over what is
-// kept: no comparison of names but among the few whose keys are equal.
+// No name is kept whole: each is held as the bytes it does not share with a reference name (the
+// middle one of the first few thousand offered), beside an order key taken where it first
+// differs from the reference without regard to case. Names that share a long head ("Game Title
+// Collection 1", "... 2") so differ in their keys, and the place-th is found by counting keys,
+// sixteen bits at a time, over what is kept: names are compared only among the few whose keys
+// are equal.
 class FirstNames {
 public:
     explicit FirstNames(std::size_t count);
 
     void offer(std::string_view name);
-    // The place-th kept (from 1) in name order; nothing when fewer were offered or place is past
-    // count.
+    // The place-th offered (from 1) in name order; nothing when fewer were offered or place is
+    // past count. What is kept stays as it was.
     std::optional<std::string> take(std::size_t place);
 
 private:

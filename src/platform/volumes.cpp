@@ -165,8 +165,8 @@ std::vector<Mount> parseMountTable(std::string_view text, bool mountinfo) {
 }
 
 bool sameUserMounts(std::string_view before, std::string_view now) {
-    if (before.empty() || now.empty())
-        return before == now;
+    if (before == now || before.empty() || now.empty())
+        return before == now && !now.empty();
     // the lines that differ: past those the two begin with, and before those they end with
     std::size_t head = 0;
     while (head < before.size() && head < now.size() && before[head] == now[head])
