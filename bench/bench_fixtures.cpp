@@ -205,6 +205,27 @@ const std::string& gameTitleFolder(int count) {
     return folder;
 }
 
+const std::string& collidingFolder(int count) {
+    static std::map<int, std::string> folders;
+    std::string& folder = folders[count];
+    if (folder.empty()) {
+        folder =
+            madeOnce("pelox-bench-colliding-" + std::to_string(count), [&](const fs::path& path) {
+                const char* collection[] = {".rom", ".ROM", ".zip"};
+                const char* others[] = {".rom", ".ZIP", ".Rom", ".zip", ".txt", ".SAV", ".png"};
+                for (int i = 0; i < count; ++i) {
+                    const long long number = static_cast<long long>(i) * 7919 % count;
+                    touch(path / (number % 10 < 7
+                                      ? "Game Title Collection " + std::to_string(number) +
+                                            collection[i % 3]
+                                      : "Game Title " + std::to_string(number) + others[i % 7]));
+                }
+            });
+        lookUpEach(folder);
+    }
+    return folder;
+}
+
 const std::string& subfolderFolder(int count) {
     static const std::string folder =
         madeOnce("pelox-bench-folders-" + std::to_string(count), [&](const fs::path& path) {

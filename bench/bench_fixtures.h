@@ -14,6 +14,15 @@ inline constexpr const char* RomPattern = "*.ROM;*.ZIP";
 inline constexpr const char* ShortRomName = "GAME.ROM"; // never shortened
 inline constexpr const char* NamePrefix = "Game ";      // what every name begins with
 
+// The worst folder for the launcher's lookup: count files of which seven in ten share their
+// first 22 characters ("Game Title Collection N" with .rom, .ROM and .zip mixed) and the rest
+// are gameTitleFolder's kind ("Game Title N", ROM, ZIP and other extensions): names that tie on
+// a long head, and a second group that shares only its first 11 with them. Looked up as
+// gameTitleFolder is.
+const std::string& collidingFolder(int count);
+inline constexpr const char* CollidingHead = "Game T"; // every ROM's short-name head
+inline constexpr const char* CollidingExtension = "rom";
+
 // A folder of count sub-folders and a few files.
 const std::string& subfolderFolder(int count);
 

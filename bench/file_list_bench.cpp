@@ -20,9 +20,12 @@
 #include "launchfile/rom_listing.h"
 #include "launchfile/rom_lookup.h"
 #include "launchfile/short_name.h"
+#include "lookup_runs.h"
+#include "platform/names.h"
 #include "start_up.h"
 #include "support/held_share.h"
 #include "textfiles/emulator_model.h"
+#include "window/drive_list_view.h"
 #include "window/drive_watch.h"
 #include "window/file_list_view.h"
 #include "window/folder_list_view.h"
@@ -31,6 +34,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
@@ -162,18 +166,16 @@ void inTurn(benchmark::State& state, const std::function<std::string()>& floorSt
     state.counters["program_ms"] = median(programMs);
 }
 
-// The floor's start-up and the program's, each in a process of its own, taken in turn so that a
-// machine busier for a while slows both alike: the program's window in a home whose emulator's
-// ROM folder is the big one, up to its ROM list painted. Counters give the medians of each.
-void StartUp(benchmark::State& state) {
-    const std::string& roms = gameTitleFolder(count(state));
-    const std::string& home = homeFolder(count(state));
+// The floor and the program, each in a process of its own, taken in turn so that a machine busier
+// for a while slows both alike: counters give the medians of each one's time and peak memory.
+void inTurnInProcesses(benchmark::State& state, const std::function<StartUpRun()>& floorRun,
+                       const std::function<StartUpRun()>& programRun, const char* failure) {
     std::vector<double> floorMs, programMs, floorMb, programMb;
     for (auto _ : state) {
-        const StartUpRun floor = measureStartUp(true, roms);
-        const StartUpRun program = measureStartUp(false, home);
+        const StartUpRun floor = floorRun();
+        const StartUpRun program = programRun();
         if (!floor.ok || !program.ok) {
-            state.SkipWithError("a start-up did not paint its list");
+            state.SkipWithError(failure);
             break;
         }
         floorMs.push_back(floor.milliseconds);
@@ -186,6 +188,16 @@ void StartUp(benchmark::State& state) {
     state.counters["program_ms"] = median(programMs);
     state.counters["floor_peak_mb"] = median(floorMb);
     state.counters["program_peak_mb"] = median(programMb);
+}
+
+// The floor's start-up and the program's: the program's window in a home whose emulator's ROM
+// folder is the big one, up to its ROM list painted.
+void StartUp(benchmark::State& state) {
+    const std::string& roms = gameTitleFolder(count(state));
+    const std::string& home = homeFolder(count(state));
+    inTurnInProcesses(
+        state, [&] { return measureStartUp(true, roms); },
+        [&] { return measureStartUp(false, home); }, "a start-up did not paint its list");
 }
 BENCHMARK(StartUp)
     ->Apply(atBothSizes)
@@ -392,6 +404,81 @@ void LauncherLookup(benchmark::State& state) {
 }
 BENCHMARK(LauncherLookup)->Apply(atBothSizes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The files the lookup of a "Game T~N.rom" chooses among in the colliding folder, in name order,
+// each with its short name: every ROM file whose extension is the one (its head is the folder's).
+struct Candidates {
+    std::vector<std::string> names;
+    std::vector<std::string> shortNames;
+};
+
+const Candidates& collidingCandidates(int count) {
+    static std::map<int, Candidates> made;
+    Candidates& candidates = made[count];
+    if (candidates.names.empty()) {
+        const std::vector<pelox::launchfile::RomEntry> listing =
+            pelox::launchfile::romFileListing(collidingFolder(count), {"ROM", "ZIP"});
+        const std::vector<std::string> shortNames = pelox::launchfile::shortRomNames(listing);
+        for (std::size_t i = 0; i < listing.size(); ++i) {
+            if (pelox::platform::equalsNoCase(listing[i].extension, CollidingExtension)) {
+                candidates.names.push_back(listing[i].name);
+                candidates.shortNames.push_back(shortNames[i]);
+            }
+        }
+    }
+    return candidates;
+}
+
+// Which of the candidates a case takes: the first, the middle or the last in name order.
+std::size_t chosenPlace(const Candidates& candidates, int which) {
+    const std::size_t size = candidates.names.size();
+    return which == 0 ? 0 : which == 1 ? size / 2 : size - 1;
+}
+
+// The floor and work on a short name, each in a launcher's process of its own.
+void inTurnInChildren(benchmark::State& state, NameWork work, const std::string& folder,
+                      const std::string& chosen, const std::string& shortName) {
+    inTurnInProcesses(
+        state, [&] { return measureNameWork(NameWork::Floor, folder, chosen, shortName); },
+        [&] { return measureNameWork(work, folder, chosen, shortName); },
+        "a run found no file or the wrong one");
+}
+
+// The launcher finding the first, the middle and the last of the candidates by its short name
+// in the colliding folder, each run a launcher's own process; and the bytes of the names it
+// must keep, those up to the one it finds.
+void WorstLookup(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const Candidates& candidates = collidingCandidates(size);
+    const std::size_t place = chosenPlace(candidates, static_cast<int>(state.range(1)));
+    double namesBytes = 0;
+    for (std::size_t i = 0; i <= place; ++i)
+        namesBytes += static_cast<double>(candidates.names[i].size());
+    inTurnInChildren(state, NameWork::Lookup, collidingFolder(size), candidates.names[place],
+                     candidates.shortNames[place]);
+    state.counters["names_mb"] = namesBytes / (1024 * 1024);
+    state.counters["number"] = static_cast<double>(place + 1);
+}
+BENCHMARK(WorstLookup)
+    ->ArgsProduct({{Worst, Large}, {0, 1, 2}})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// GO's count of the middle candidate's short name in the colliding folder, against the same
+// floor.
+void WorstCount(benchmark::State& state) {
+    const int size = count(state);
+    const Candidates& candidates = collidingCandidates(size);
+    const std::size_t place = chosenPlace(candidates, 1);
+    inTurnInChildren(state, NameWork::Count, collidingFolder(size), candidates.names[place],
+                     candidates.shortNames[place]);
+}
+BENCHMARK(WorstCount)
+    ->Apply(atBothSizes)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // --- A folder that keeps changing.
 
 void removeIncoming(const std::string& folder) {
@@ -538,6 +625,13 @@ void Download(benchmark::State& state) {
 }
 BENCHMARK(Download)->Apply(atBothSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Once for the whole bench: mounts made after it are the bench's own.
+bool ownMountNamespace() {
+    static const bool own = unshare(CLONE_NEWNS) == 0 &&
+                            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return own;
+}
+
 // Mounts that come and go: a tmpfs mounted and unmounted every 10 ms for three seconds, in a
 // mount namespace of the bench's own. The drive list reads the table at most about once a
 // second, and the event loop stays free between reads. Needs root.
@@ -546,7 +640,7 @@ void FollowingMountChurn(benchmark::State& state) {
         state.SkipWithError("mounting needs root");
         return;
     }
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr)) {
+    if (!ownMountNamespace()) {
         state.SkipWithError("no mount namespace of its own");
         return;
     }
@@ -698,6 +792,132 @@ void FilesMadeBeside(benchmark::State& state) {
 }
 BENCHMARK(FilesMadeBeside)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// --- A mount change a second, in a mount namespace of the bench's own (made by the case above
+// or here). What the window's thread, and the threads it starts, spend on each, and how often
+// that thread wakes, against the floor's one read of the mount table.
+
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// How often this thread has waited and been woken.
+long wakeupsOfThisThread() {
+    std::ifstream status("/proc/thread-self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("voluntary_ctxt_switches:"))
+            return std::stol(line.substr(line.find(':') + 1));
+    }
+    return 0;
+}
+
+struct MountChangesSeen {
+    double cpuMsEach = 0;
+    double wakeupsEach = 0;
+    int reads = 0;
+};
+
+constexpr int MountChanges = 8; // mounted and undone by turns: each run starts as it ends
+
+// The event loop waiting while a thread of the bench's own mounts on point every second (a
+// kernel view of the processes, which the drive list leaves out, or a tmpfs, which it shows) and
+// undoes it the next. The mounting thread's own time is left out.
+MountChangesSeen followMountChanges(const fs::path& point, bool shown,
+                                    const std::function<int()>& reads) {
+    // what a window shown just before does once (its first paint) is no part of a change
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
+    const int readsBefore = reads();
+    QEventLoop loop;
+    QTimer::singleShot(MountChanges * 1000 + 500, &loop, &QEventLoop::quit);
+    double mounterSeconds = 0;
+    const double processStart = processSeconds();
+    const long wakeupsStart = wakeupsOfThisThread();
+    std::thread mounter([&] {
+        const double start = threadSeconds();
+        for (int change = 0; change < MountChanges; ++change) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (change % 2 == 1)
+                umount2(point.c_str(), MNT_DETACH);
+            else if (shown)
+                mount("tmpfs", point.c_str(), "tmpfs", 0, "size=64k");
+            else
+                mount("proc", point.c_str(), "proc", 0, nullptr);
+        }
+        mounterSeconds = threadSeconds() - start;
+    });
+    loop.exec();
+    mounter.join();
+    MountChangesSeen seen;
+    seen.cpuMsEach = 1000 * (processSeconds() - processStart - mounterSeconds) / MountChanges;
+    seen.wakeupsEach = static_cast<double>(wakeupsOfThisThread() - wakeupsStart) / MountChanges;
+    seen.reads = reads() - readsBefore;
+    return seen;
+}
+
+// A mount change a second, the floor's and the program's in turn, each in a window shown: the
+// program's drive list followed by its watch. Arg 0: a mount the drive list leaves out, so nothing
+// shown changes (the case held to the floor); 1: one it shows, and so paints.
+void MountChange(benchmark::State& state) {
+    if (geteuid() != 0 || !ownMountNamespace()) {
+        state.SkipWithError("mounting needs root and a mount namespace of the bench's own");
+        return;
+    }
+    const bool shown = state.range(0) == 1;
+    const fs::path point = fs::temp_directory_path() / "pelox-bench-mount";
+    fs::create_directories(point);
+    std::vector<double> floorCpu, programCpu, floorWakeups, programWakeups;
+    int floorReads = 0, programReads = 0;
+    for (auto _ : state) {
+        {
+            // the same window, a plain drop-down in it, for each wakeup costs more in a process
+            // that shows one
+            QWidget window;
+            auto* drives = new QComboBox(&window);
+            drives->addItem(QStringLiteral("/"));
+            drives->setGeometry(0, 0, 200, 24);
+            window.show();
+            floor::MountTableWatch watch;
+            const MountChangesSeen seen =
+                followMountChanges(point, shown, [&] { return watch.reads(); });
+            floorCpu.push_back(seen.cpuMsEach);
+            floorWakeups.push_back(seen.wakeupsEach);
+            floorReads += seen.reads;
+        }
+        {
+            pelox::controls::Controls controls;
+            QWidget window;
+            auto* drives = new pelox::window::DriveListView(controls.Drive1, &window);
+            drives->setGeometry(0, 0, 200, 24);
+            window.show();
+            pelox::window::DriveWatch watch(controls.Drive1, controls.Dir1, controls.File1,
+                                            nullptr);
+            const MountChangesSeen seen =
+                followMountChanges(point, shown, [&] { return watch.reReads(); });
+            programCpu.push_back(seen.cpuMsEach);
+            programWakeups.push_back(seen.wakeupsEach);
+            programReads += seen.reads;
+        }
+        state.SetIterationTime(programCpu.back() / 1000);
+    }
+    state.counters["floor_cpu_ms"] = median(floorCpu);
+    state.counters["program_cpu_ms"] = median(programCpu);
+    state.counters["floor_wakeups"] = median(floorWakeups);
+    state.counters["program_wakeups"] = median(programWakeups);
+    state.counters["floor_reads"] = floorReads;
+    state.counters["program_reads"] = programReads;
+    fs::remove(point);
+}
+// one turn of the floor and of the program a repetition: --benchmark_repetitions gives medians
+BENCHMARK(MountChange)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // --- The highlight moved by the arrow keys, a hundred rows down and a hundred up, in a list of
 // every file of the folder: past the first few, every move scrolls the list.
 
@@ -831,6 +1051,24 @@ public:
                 "  launcher lookup at %s: short name number %.0f, %.0f bytes held at most\n", size,
                 counter("LauncherLookup/" + n, "number"),
                 counter("LauncherLookup/" + n, "peak_bytes"));
+            const char* places[] = {"first", "middle", "last"};
+            for (int which = 0; which < 3; ++which) {
+                const std::string name = "WorstLookup/" + n + "/" + std::to_string(which);
+                row("colliding folder: lookup, " + std::string(places[which]) + ", " + n,
+                    counter(name, "program_ms"), counter(name, "floor_ms"), 1.2);
+                // within 1.25x the floor's peak and the bytes of the names that must be kept
+                const double bound =
+                    1.25 * counter(name, "floor_peak_mb") + counter(name, "names_mb");
+                if (const double peak = counter(name, "program_peak_mb"); peak > 0)
+                    std::printf("  its peak %.1f MB (number %.0f), the floor's %.1f MB and the "
+                                "names kept %.1f MB: within %.1f MB %s\n",
+                                peak, counter(name, "number"), counter(name, "floor_peak_mb"),
+                                counter(name, "names_mb"), bound,
+                                peak <= bound ? "met" : "NOT met");
+            }
+            row("colliding folder: GO's count, middle, " + n,
+                counter("WorstCount/" + n, "program_ms"), counter("WorstCount/" + n, "floor_ms"),
+                1.2);
         }
         if (const double share = counter("ShareRead/100000", "share_longest_turn_ms"))
             std::printf("a folder of 100,000 read from a share answering each call after 2 ms: "
@@ -849,6 +1087,17 @@ public:
             std::printf("mounts coming and going: %.2f reads of the drives a second (goal about 1 "
                         "at most), the longest turn of the event loop %.0f ms\n",
                         perSecond, counter("FollowingMountChurn", "longest_turn_ms"));
+        for (const auto& [arg, what] : {std::pair{"0", "a mount change a second, nothing shown"},
+                                        std::pair{"1", "  one the drive box shows"}}) {
+            const std::string name = std::string("MountChange/") + arg;
+            row(std::string(what) + " (CPU us)", 1000 * counter(name, "program_cpu_ms"),
+                1000 * counter(name, "floor_cpu_ms"), arg[0] == '0' ? 1.2 : 0);
+            if (counter(name, "program_reads") > 0)
+                std::printf("  its wakeups %.2f a change against the floor's %.2f; the table read "
+                            "%.0f times, the floor's %.0f\n",
+                            counter(name, "program_wakeups"), counter(name, "floor_wakeups"),
+                            counter(name, "program_reads"), counter(name, "floor_reads"));
+        }
         row("GO on a name not shortened, 1,000,000 vs 10", counter("GoShortName", "ms_at_1000000"),
             counter("GoShortName", "ms_at_10"), 1.1);
         row("  its processor time", counter("GoShortName", "cpu_ms_at_1000000"),
@@ -888,6 +1137,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     runStartUpChildIfAsked(argc, argv);
     runGoChildIfAsked(argc, argv);
+    runNameChildIfAsked(argc, argv);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -74,6 +74,20 @@ int countBeginning(const std::string& folder, const char* prefix) {
     return count;
 }
 
+int countHeadAndExtension(const std::string& folder, const char* head, const char* extension) {
+    int count = 0;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return count;
+    const std::size_t length = std::strlen(head);
+    const std::string dotted = std::string(".") + extension;
+    while (const dirent* entry = readdir(dir))
+        count += entry->d_type == DT_REG && strncasecmp(entry->d_name, head, length) == 0 &&
+                 endsWithNoCase(entry->d_name, dotted.c_str());
+    closedir(dir);
+    return count;
+}
+
 int go(const std::string& folder, const char* prefix, const std::string& home) {
     if (prefix)
         countBeginning(folder, prefix);
@@ -140,6 +154,27 @@ void Watch::reRead() {
     sinceReRead_.start();
     ++reReads_;
     model_.setNames(scanAndSort(folder_));
+}
+
+MountTableWatch::MountTableWatch() : fd_(open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0)
+        return;
+    auto* notifier = new QSocketNotifier(fd_, QSocketNotifier::Exception, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        char table[16384];
+        for (off_t at = 0;;) {
+            const ssize_t got = pread(fd_, table, sizeof table, at);
+            if (got <= 0)
+                break;
+            at += got;
+        }
+        ++reads_;
+    });
+}
+
+MountTableWatch::~MountTableWatch() {
+    if (fd_ >= 0)
+        close(fd_);
 }
 
 } // namespace pelox::bench::floor

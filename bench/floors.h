@@ -21,6 +21,11 @@ std::vector<std::string> scanAndSort(const std::string& folder, bool everyFile =
 // One readdir, nothing kept: how many regular files begin with prefix without regard to case.
 int countBeginning(const std::string& folder, const char* prefix);
 
+// The launcher's lookup of a short name: one readdir, nothing kept, each regular file tested
+// for the short name's head (its first characters) and its extension without regard to case;
+// how many have both.
+int countHeadAndExtension(const std::string& folder, const char* head, const char* extension);
+
 // GO: the names sharing the chosen one's first five characters counted (when prefix is not
 // null), the command file put in place as every safe write does (a temporary file written,
 // flushed to disk, renamed, the folder flushed) and the launcher started with posix_spawn.
@@ -62,6 +67,19 @@ private:
     QTimer gather_;
     QElapsedTimer sinceReRead_;
     int reReads_ = 0;
+};
+
+// Follows the mount table at the least a change can cost: the kernel's mark on it waited for
+// in the event loop, and the table read once through the same descriptor, nothing else.
+class MountTableWatch : public QObject {
+public:
+    MountTableWatch();
+    ~MountTableWatch() override;
+    int reads() const { return reads_; }
+
+private:
+    int fd_;
+    int reads_ = 0;
 };
 
 } // namespace pelox::bench::floor

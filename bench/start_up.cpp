@@ -38,6 +38,15 @@ private:
     bool seen_ = false;
 };
 
+void waitUntilPainted(const PaintSeen& seen) {
+    QElapsedTimer limit;
+    limit.start();
+    while (!seen.seen() && limit.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
+
 double peakMegabytes() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -47,15 +56,6 @@ double peakMegabytes() {
     }
     return 0;
 }
-
-void waitUntilPainted(const PaintSeen& seen) {
-    QElapsedTimer limit;
-    limit.start();
-    while (!seen.seen() && limit.elapsed() < 120000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-} // namespace
 
 // The monotonic clock, which the parent and the child read alike.
 double nowMilliseconds() {

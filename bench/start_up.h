@@ -15,6 +15,9 @@ struct StartUpRun {
     bool ok = false;
 };
 
+// The most resident memory this process has held, read from /proc.
+double peakMegabytes();
+
 // This program run again with arguments that ask it for one of its child's parts: what it
 // printed, whether it ended well, and when it was started (the monotonic clock, in ms).
 struct ChildRun {

@@ -10,6 +10,7 @@
 #include "platform/texts.h"
 #include "platform/volumes.h"
 #include "platform/wildcard.h"
+#include "support/own_mounts.h"
 #include "support/refusal.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -40,6 +41,7 @@
 
 using namespace pelox::platform;
 using pelox::test::InFolder;
+using pelox::test::OwnMounts;
 using pelox::test::readFile;
 using pelox::test::refusalOf;
 using pelox::test::TempFolder;
@@ -306,20 +308,20 @@ TEST(Volumes, TheMountTableIsReadFromItsText) {
         std::vector<Mount> mounts;
     };
     const std::vector<Case> cases = {
-        {"mountinfo, with and without optional fields",
+        {"mountinfo, with and without optional fields, each mount's number first",
          "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
          "35 22 0:31 / /media/usb rw,nosuid shared:12 master:3 - vfat /dev/sdb1 rw\n"
          "40 22 0:35 / /tmp/x rw - tmpfs tmpfs rw,size=64k\n",
          true,
-         {{"/", "ext4"}, {"/media/usb", "vfat"}, {"/tmp/x", "tmpfs"}}},
+         {{"/", "ext4", "22"}, {"/media/usb", "vfat", "35"}, {"/tmp/x", "tmpfs", "40"}}},
         {"mountinfo, escaped mount points",
          "41 22 0:36 / /media/my\\040stick rw - vfat /dev/sdc1 rw\n"
          "42 22 0:37 / /mnt/tab\\011and\\012line\\134 rw - tmpfs tmpfs rw\n"
          "43 22 0:38 / /mnt/not\\08octal rw - tmpfs tmpfs rw\n",
          true,
-         {{"/media/my stick", "vfat"},
-          {"/mnt/tab\tand\nline\\", "tmpfs"},
-          {"/mnt/not\\08octal", "tmpfs"}}},
+         {{"/media/my stick", "vfat", "41"},
+          {"/mnt/tab\tand\nline\\", "tmpfs", "42"},
+          {"/mnt/not\\08octal", "tmpfs", "43"}}},
         {"mountinfo, lines of another shape",
          "\n"
          "garbage\n"
@@ -327,7 +329,7 @@ TEST(Volumes, TheMountTableIsReadFromItsText) {
          "45 22 0:40 / /no/type rw -\n"
          "46 22 0:41 / /last rw - tmpfs",
          true,
-         {{"/last", "tmpfs"}}},
+         {{"/last", "tmpfs", "46"}}},
         {"the older mounts table",
          "/dev/sda1 / ext4 rw 0 0\n"
          "proc /proc proc rw 0 0\n"
@@ -339,6 +341,35 @@ TEST(Volumes, TheMountTableIsReadFromItsText) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseMountTable(c.text, c.mountinfo), c.mounts) << c.what;
+}
+
+// A table read again after a change is taken for the last one when the lines that changed hold
+// kernel and runtime file systems alone; any change to a user mount is seen.
+TEST(Volumes, ATableChangedOnlyInSystemMountsListsTheSameUserMounts) {
+    const std::string root = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n";
+    const std::string usb = "35 22 0:31 / /media/usb rw,nosuid shared:12 - vfat /dev/sdb1 rw\n";
+    const std::string proc = "50 22 0:40 / /tmp/kernel rw - proc proc rw\n";
+    const std::string run = "51 22 0:41 / /run/user/0 rw - tmpfs tmpfs rw\n";
+    const std::string stick = "52 22 0:42 / /tmp/stick rw - tmpfs tmpfs rw\n";
+    struct Case {
+        const char* what;
+        std::string before, now;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"read again unchanged", root + usb, root + usb, true},
+        {"a kernel view mounted", root + usb, root + usb + proc, true},
+        {"and gone again", root + usb + proc, root + usb, true},
+        {"a runtime folder among others", root + usb + proc, root + usb + run, true},
+        {"a stick mounted", root + usb + proc, root + usb + proc + stick, false},
+        {"the usb disk unmounted", root + usb + proc, root + proc, false},
+        {"the usb disk mounted anew", root + usb,
+         root + "36 22 0:31 / /media/usb rw,nosuid shared:12 - vfat /dev/sdb1 rw\n", false},
+        {"a line that ends as another began", root + usb, root + "1" + usb, false},
+        {"nothing read before", "", root, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sameUserMounts(c.before, c.now), c.same) << c.what;
 }
 
 TEST(Volumes, KernelAndRuntimeFileSystemsAreNoVolumes) {
@@ -372,32 +403,117 @@ TEST(Volumes, NetworkSharesAreTakenAtTheTablesWord) {
         EXPECT_FALSE(isNetworkMount({"/mnt/disk", type})) << type;
 }
 
+// Reads of the system's list one after another, as the drive list follows them: only a volume
+// that appeared is looked at (every drive where the system lists letters), one that stays keeps
+// its answer, and a new mount at a root keeps the root's answer until its own look answers.
+TEST(Volumes, AFollowedListLooksOnlyAtWhatAppeared) {
+    using Look = ListedVolume::Look;
+    const ListedVolume root{"/", "", Look::Never}, stick{"/media/stick", "40", Look::Once},
+        share{"/mnt/share", "41", Look::Never}, disk{"/media/disk", "42", Look::Once},
+        stickAgain{"/media/stick", "43", Look::Once};
+    const auto roots = [](const std::vector<ListedVolume>& volumes) {
+        std::vector<std::string> all;
+        for (const ListedVolume& volume : volumes)
+            all.push_back(volume.root);
+        return all;
+    };
+    struct Step {
+        const char* what;
+        std::vector<ListedVolume> listed;
+        std::vector<std::pair<std::string, bool>> answers; // after the read
+        bool changed, went;
+        std::vector<std::string> lookedAt, offered;
+    };
+    const std::vector<Step> steps = {
+        {"the first read",
+         {root, stick, share},
+         {},
+         true,
+         false,
+         {"/media/stick"},
+         {"/", "/mnt/share"}},
+        {"its look answers",
+         {root, stick, share},
+         {{"40", true}},
+         false,
+         false,
+         {},
+         {"/", "/media/stick", "/mnt/share"}},
+        {"a disk comes that does not answer",
+         {root, stick, share, disk},
+         {{"42", false}},
+         true,
+         false,
+         {"/media/disk"},
+         {"/", "/media/stick", "/mnt/share"}},
+        {"the stick goes",
+         {root, share, disk},
+         {{"40", true}},
+         true,
+         true,
+         {},
+         {"/", "/mnt/share"}},
+        {"it comes back as a new mount, offered once its look answers",
+         {root, stickAgain, share, disk},
+         {{"43", true}},
+         true,
+         false,
+         {"/media/stick"},
+         {"/", "/media/stick", "/mnt/share"}},
+        {"a stick mounted anew where one was, offered as that one was",
+         {root, stick, share, disk},
+         {},
+         true,
+         false,
+         {"/media/stick"},
+         {"/", "/media/stick", "/mnt/share"}},
+        {"until its own look says it does not answer",
+         {root, stick, share, disk},
+         {{"40", false}, {"43", true}},
+         false,
+         false,
+         {},
+         {"/", "/mnt/share"}},
+    };
+    FollowedVolumes followed;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const FollowedVolumes::Read read = followed.take(step.listed);
+        for (const auto& [identity, answers] : step.answers)
+            followed.answered(identity, answers);
+        EXPECT_EQ(read.changed, step.changed);
+        EXPECT_EQ(read.went, step.went);
+        EXPECT_EQ(roots(read.toLookAt), step.lookedAt);
+        EXPECT_EQ(followed.volumes(), step.offered);
+    }
+
+    // Drive letters: every one is looked at again after a change, keeping its answer meanwhile.
+    FollowedVolumes drives;
+    const ListedVolume c{"C:\\", "C:\\", Look::Changes}, d{"D:\\", "D:\\", Look::Changes};
+    drives.take({d, c});
+    drives.answered("C:\\", true);
+    drives.answered("D:\\", true);
+    const FollowedVolumes::Read again = drives.take({c, d});
+    EXPECT_EQ(roots(again.toLookAt), (std::vector<std::string>{"C:\\", "D:\\"}));
+    EXPECT_EQ(drives.volumes(), (std::vector<std::string>{"C:\\", "D:\\"}));
+}
+
 // Each case mounts in a mount namespace of this test's own: no other test sees the mounts.
 class MountedVolumes : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (geteuid() != 0)
-            GTEST_SKIP() << "mounting needs root";
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
-            GTEST_SKIP() << "no mount namespace of our own: " << std::strerror(errno);
+        if (const std::string why = OwnMounts::enter(); !why.empty())
+            GTEST_SKIP() << why;
     }
 
-    void TearDown() override {
-        for (auto point = mounted_.rbegin(); point != mounted_.rend(); ++point)
-            umount2(point->c_str(), MNT_DETACH);
-    }
-
-    // Where the mount is made, or why not.
+    // Empty when the mount is made, else why not.
     std::string mountOn(const std::string& point, const char* source, const char* type,
                         unsigned long flags = 0) {
-        if (mount(source, point.c_str(), type, flags, type ? "size=64k" : nullptr) != 0)
-            return std::strerror(errno);
-        mounted_.push_back(point);
-        return {};
+        return mounts_.mount(point, source, type, flags, type ? "size=64k" : nullptr);
     }
 
     TempFolder folder_;
-    std::vector<std::string> mounted_;
+    OwnMounts mounts_;
 };
 
 TEST_F(MountedVolumes, ListsEveryMountPointAsWrittenInNameOrder) {
@@ -450,7 +566,7 @@ TEST_F(MountedVolumes, AMountOrUnmountIsToldOnce) {
     EXPECT_TRUE(changes.changed());
     EXPECT_FALSE(changes.changed());
     EXPECT_EQ(umount(point.c_str()), 0);
-    mounted_.clear();
+    mounts_.forget();
     EXPECT_TRUE(changes.changed());
     EXPECT_FALSE(changes.changed());
 }

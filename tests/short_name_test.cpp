@@ -254,7 +254,7 @@ TEST(FirstNames, TakesThePlaceInNameOrderOfAllOffered) {
     std::sort(sorted.begin(), sorted.end(), platform::lessNoCase);
     for (const std::size_t count : {1, 7, 64, 499, 500, 900}) {
         for (const std::size_t place : {std::size_t{1}, count / 2 + 1, count}) {
-            launchfile::FirstNames first(count, 5);
+            launchfile::FirstNames first(count);
             for (const std::string& name : names)
                 first.offer(name);
             const std::optional<std::string> taken = first.take(place);
@@ -263,6 +263,114 @@ TEST(FirstNames, TakesThePlaceInNameOrderOfAllOffered) {
             } else {
                 EXPECT_EQ(taken, std::nullopt) << count << " " << place;
             }
+        }
+    }
+}
+
+// Families of names that keep the selection from telling them apart by a few bytes: two groups
+// sharing 11 and 22 characters, a large group after a small one that sets the reference (so the
+// large one ties on the whole order key), heads past a thousand bytes, and names alike but in
+// case or in where they end. Each offered shuffled and in falling order, so that pruning both
+// seldom and at every name is met, and each held to a sort.
+TEST(FirstNames, TakesThePlaceInNameOrderAmongNamesAlikeForLong) {
+    const auto numbered = [](std::string_view head, int count, std::string_view tail) {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i)
+            names.push_back(std::string(head) + std::to_string(i * 7919 % count) +
+                            std::string(tail));
+        return names;
+    };
+    const auto joined = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Family {
+        const char* what;
+        std::vector<std::string> names;
+        bool keepOrder = false; // offered as listed, and in falling order
+    };
+    std::vector<std::string> cases;
+    for (int i = 0; i < 3000; ++i) {
+        std::string name = "game title " + std::to_string(i);
+        for (std::size_t at = 0; at < name.size(); ++at)
+            if ((i >> (at % 11)) & 1)
+                name[at] = platform::toUpper(name.substr(at, 1))[0];
+        cases.push_back(name);
+        if (i % 3 == 0)
+            cases.push_back(name + ".rom"); // one a head of another
+    }
+    const std::vector<Family> families = {
+        {"sharing 22 and 11", joined(numbered("Game Title Collection ", 7000, ".rom"),
+                                     numbered("Game Title ", 3000, ".Rom"))},
+        // the large groups differ from the reference at once, then alike for 6, 22 and 14
+        // characters, the last group for 8 bytes more than the first key holds
+        {"large groups after a small one",
+         joined(joined(numbered("Zulu ", 4500, ".rom"), numbered("Arcade", 5000, "")),
+                joined(numbered("ArcadeA1234567", 5000, ".rom"),
+                       numbered("Game Title Collection ", 5000, ".ROM"))),
+         true},
+        {"heads of a thousand bytes and more", joined(numbered(std::string(1023, 'x'), 9000, ""),
+                                                      numbered(std::string(1030, 'X'), 500, "z"))},
+        {"alike but in case or end", cases},
+    };
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.what);
+        std::vector<std::string> sorted = family.names;
+        std::sort(sorted.begin(), sorted.end(), platform::lessNoCase);
+        std::vector<std::vector<std::string>> orders = {family.names,
+                                                        {sorted.rbegin(), sorted.rend()}};
+        if (!family.keepOrder)
+            std::shuffle(orders[0].begin(), orders[0].end(), std::mt19937(3));
+        const std::size_t size = sorted.size();
+        for (const std::vector<std::string>& order : orders) {
+            for (const std::size_t count :
+                 {std::size_t{1}, std::size_t{100}, size / 2, size - 1, size, size + 5}) {
+                launchfile::FirstNames first(count);
+                for (const std::string& name : order)
+                    first.offer(name);
+                for (const std::size_t place : {std::size_t{1}, count / 2 + 1, count}) {
+                    const std::optional<std::string> taken = first.take(place);
+                    if (place <= size) {
+                        EXPECT_EQ(taken, sorted[place - 1]) << count << " " << place;
+                    } else {
+                        EXPECT_EQ(taken, std::nullopt) << count << " " << place;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A folder where most names share their first 22 characters, large enough that the launcher
+// narrows its names by their keys: the lookup and GO's count against the whole folder.
+TEST(RomLookup, FindsWhatTheWholeFolderWouldNameWhereNamesShareTwentyTwoCharacters) {
+    TempFolder roms;
+    const char* collection[] = {".rom", ".ROM", ".zip"};
+    const char* others[] = {".rom", ".ZIP", ".Rom", ".txt"};
+    for (int i = 0; i < 9000; ++i) {
+        const int number = i * 7919 % 9000;
+        roms.write(number % 10 < 7
+                       ? "Game Title Collection " + std::to_string(number) + collection[i % 3]
+                       : "Game Title " + std::to_string(number) + others[i % 4],
+                   "");
+    }
+    for (const char* taken : {"Game T~1.rom", "GAME T~7.ROM", "game t~5000.zip"})
+        roms.write(taken, "");
+    const std::vector<std::string> extensions = {"ROM", "ZIP"};
+    const std::vector<RomEntry> whole = launchfile::romFileListing(roms.path(), extensions);
+    const std::vector<std::string> names = shortRomNames(whole);
+    std::vector<std::size_t> chosen = {0, 1, whole.size() / 2, whole.size() - 2, whole.size() - 1};
+    for (std::size_t i = 0; i < whole.size(); i += 997)
+        chosen.push_back(i);
+    WholeNames wholeNames;
+    for (const std::size_t i : chosen) {
+        EXPECT_EQ(launchfile::shortFileName(roms.path(), extensions, whole[i]), names[i])
+            << whole[i].name;
+        for (const std::string& query : {names[i], platform::toUpper(names[i])}) {
+            const auto found = launchfile::lookUpRom(query, roms.path(), false, extensions);
+            EXPECT_EQ(found ? std::optional(found->name) : std::nullopt,
+                      wholeFolderLookup(query, roms.path(), false, extensions, wholeNames))
+                << query;
         }
     }
 }

@@ -127,9 +127,16 @@ void DriveList::setDrive(const std::string& text) {
 }
 
 void DriveList::refresh() {
+    setDrives(platform::mountedVolumes());
+}
+
+void DriveList::setDrives(std::vector<std::string> drives) {
     const std::string selected = drive();
-    drives_ = platform::mountedVolumes();
-    listIndex_ = selected.empty() ? -1 : platform::volumeOf(selected, drives_);
+    const int index = selected.empty() ? -1 : platform::volumeOf(selected, drives);
+    if (drives == drives_ && index == listIndex_)
+        return;
+    drives_ = std::move(drives);
+    listIndex_ = index;
     updated.raise();
 }
 

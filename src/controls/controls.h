@@ -110,6 +110,9 @@ public:
     // raises change when the selection moves. Throws ControlError when no drive matches.
     void setDrive(const std::string& text);
     void refresh();
+    // Takes the drives as now offered (in their order), the selected one kept while it is
+    // there; raises updated only when the list or the selection moved.
+    void setDrives(std::vector<std::string> drives);
 
     Event change;
     Event updated;

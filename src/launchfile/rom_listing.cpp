@@ -6,6 +6,8 @@
 #include "platform/platform_error.h"
 #include "platform/wildcard.h"
 
+#include <functional>
+
 namespace pelox::launchfile {
 namespace {
 
@@ -20,16 +22,18 @@ auto readFolder(const Read& read) -> decltype(read()) {
 }
 
 // Hands take() the name of each entry of folder whose ROM name begins with prefix: a file the
-// extensions take, or in folder mode (no extensions) a sub-folder. Names are tested before
-// anything is copied, so a large folder costs one scan.
+// extensions take, or in folder mode (no extensions) a sub-folder; of those only the ones that
+// concerns() the taker, a test it makes cheaper than the rest. Names are tested before anything
+// is copied, so a large folder costs one scan.
 template <class Take>
 void scanBeginning(const std::string& folder, const std::vector<std::string>* extensions,
-                   std::string_view prefix, const Take& take) {
+                   std::string_view prefix, const Take& take,
+                   const std::function<bool(std::string_view)>& concerns = {}) {
     const platform::Pattern pattern(extensions ? platform::extensionPattern(*extensions) : "");
     readFolder([&] {
         platform::scanFolder(folder, [&](const platform::FolderEntry& entry) {
             const std::string_view name = entry.name();
-            if (!beginsWithPrefix(name, prefix, !extensions))
+            if ((concerns && !concerns(name)) || !beginsWithPrefix(name, prefix, !extensions))
                 return;
             if (extensions ? pattern.matches(name) && entry.isFile() : entry.isFolder())
                 take(name);
@@ -86,8 +90,10 @@ std::string shortFileName(const std::string& folder, const std::vector<std::stri
                           const RomEntry& chosen) {
     ShortNameCount count(chosen, false);
     if (!count.keepsItsName())
-        scanBeginning(folder, &extensions, numberingPrefix(chosen.romName),
-                      [&](std::string_view name) { count.add(name); });
+        scanBeginning(
+            folder, &extensions, numberingPrefix(chosen.romName),
+            [&](std::string_view name) { count.add(name); },
+            [&](std::string_view name) { return count.concerns(name); });
     return count.name();
 }
 

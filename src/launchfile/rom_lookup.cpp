@@ -36,7 +36,7 @@ Scan scanFor(const std::string& name, const std::string& folder, bool folderMode
                 scan.noCase = std::string(real);
                 scan.noCaseIsRom = isRom(entry);
             }
-            if (beginsWithPrefix(real, prefix, folderMode) &&
+            if (search.concerns(real) && beginsWithPrefix(real, prefix, folderMode) &&
                 (folderMode || pattern.matches(real)) && isRom(entry))
                 search.add(real);
         });

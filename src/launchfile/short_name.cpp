@@ -198,10 +198,6 @@ int countthFree(std::vector<int> taken, int count) {
     }
     return free + count - 1;
 }
-
-// What numberingPrefix holds: the file names numbered together agree in these bytes (folder
-// names need not, their blanks being dropped).
-constexpr std::size_t SharedBytes = 5;
 } // namespace
 
 std::string romExtension(std::string_view fileName) {
@@ -285,7 +281,7 @@ void ShortNameCount::add(const RomEntry& entry) {
 void ShortNameCount::add(std::string_view name, std::string_view romName, std::string_view head,
                          std::string_view extension) {
     noteTaken(name);
-    if (romName != name)
+    if (romName.data() != name.data() && romName != name) // a folder's
         noteTaken(romName);
     if (!head.empty() && platform::equalsNoCase(head, *head_) &&
         platform::equalsNoCase(extension, chosen_.extension) &&
@@ -321,12 +317,15 @@ ShortNameSearch::ShortNameSearch(std::string_view shortName, bool folders)
         const std::string_view extension = std::string_view(shortName_).substr(dot + 1);
         if (const int number = formNumber(shortName_, head, extension))
             readings_.push_back(
-                {at,
-                 number,
-                 dot + 1,
-                 FirstNames(static_cast<std::size_t>(number), folders ? 0 : SharedBytes),
-                 {},
-                 false});
+                {at, number, dot + 1, FirstNames(static_cast<std::size_t>(number)), {}, false});
+    }
+    // A name taken, numbered or kept bears the extension it is read with.
+    if (!folders) {
+        tail_ = shortName_;
+        for (const Reading& reading : readings_) {
+            if (shortName_.size() - reading.extensionAt < tail_.size())
+                tail_ = shortName_.substr(reading.extensionAt);
+        }
     }
 }
 
@@ -335,7 +334,7 @@ void ShortNameSearch::add(std::string_view listedName) {
     const Parts parts =
         listedParts(listedName, folders_, folderExtension_, withoutBlanks_, romName);
     noteTaken(listedName);
-    if (romName != listedName)
+    if (romName.data() != listedName.data() && romName != listedName) // a folder's
         noteTaken(romName);
     if (!parts.shortened) {
         if (platform::equalsNoCase(romName, shortName_)) {

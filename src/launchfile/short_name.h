@@ -1,6 +1,7 @@
 #pragma once
 
 #include "launchfile/first_names.h"
+#include "platform/names.h"
 
 #include <optional>
 #include <string>
@@ -45,7 +46,12 @@ public:
     ShortNameCount(RomEntry chosen, bool folders);
 
     bool keepsItsName() const { return !head_; } // then nothing need be added
-    void add(std::string_view listedName);       // the chosen entry may come too, or never
+    // Whether a listed name can count at all, a test that costs less than add: a file must end
+    // in the chosen's extension, to share it or to hold a number with it.
+    bool concerns(std::string_view listedName) const {
+        return folders_ || platform::endsWithNoCase(listedName, chosen_.extension);
+    }
+    void add(std::string_view listedName); // the chosen entry may come too, or never
     void add(const RomEntry& entry);
     std::string name() const;
 
@@ -71,6 +77,13 @@ public:
     // In folder mode (folders) the listed names are folders', with shortName's extension.
     ShortNameSearch(std::string_view shortName, bool folders);
 
+    // Whether a listed name can bear on what is found: one that cannot changes nothing when
+    // added, and a caller with many names tests this first, as it costs less than add. In file
+    // mode only a name ending in the short name's extension can (or in the short name itself,
+    // which has none).
+    bool concerns(std::string_view listedName) const {
+        return platform::endsWithNoCase(listedName, tail_);
+    }
     void add(std::string_view listedName);
     std::optional<std::string> found(); // the listed name; once, after the last add
 
@@ -90,6 +103,7 @@ private:
     bool folders_;
     std::string folderExtension_;
     std::vector<Reading> readings_;
+    std::string tail_; // what every name that concerns it ends in, without regard to case
     // an entry that keeps its ROM name, which is shortName: with the exact spelling, and without
     // regard to case, the first in name order of each
     std::optional<std::string> keptExact_, keptNoCase_;

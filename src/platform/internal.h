@@ -58,9 +58,10 @@ extern const char PathListSeparator;
 
 // --- volumes
 
-// volumes_<system>.cpp: the root folders of the volumes that hold user files, in any order,
-// perhaps twice.
-std::vector<std::string> volumeRoots();
+// The listed volumes of a Linux mount table: "/", and the mounts that are no system's.
+struct Mount;
+struct ListedVolume;
+std::vector<ListedVolume> listedFromMounts(const std::vector<Mount>& mounts);
 
 // volumes_<system>.cpp: whether the volume whose root folder is root holds path.
 bool rootCovers(const std::string& root, const std::string& path);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <sstream>
 
 namespace pelox::platform {
 namespace {
@@ -32,15 +31,90 @@ std::string unescapeMountField(std::string_view field) {
 
 std::vector<std::string> mountedVolumes() {
     return orPlatformError("cannot list the volumes", [] {
-        std::vector<std::string> volumes = volumeRoots();
-        std::sort(volumes.begin(), volumes.end(), [](const std::string& a, const std::string& b) {
-            if ((a == "/") != (b == "/"))
-                return a == "/";
-            return lessNoCase(a, b);
-        });
-        volumes.erase(std::unique(volumes.begin(), volumes.end()), volumes.end());
-        return volumes;
+        std::vector<std::string> roots;
+        for (ListedVolume& volume : listedVolumes()) {
+            if (volume.look == ListedVolume::Look::Never || volumeAnswers(volume.root))
+                roots.push_back(std::move(volume.root));
+        }
+        return volumeOrder(std::move(roots));
     });
+}
+
+std::vector<std::string> volumeOrder(std::vector<std::string> roots) {
+    std::sort(roots.begin(), roots.end(), [](const std::string& a, const std::string& b) {
+        if ((a == "/") != (b == "/"))
+            return a == "/";
+        return lessNoCase(a, b);
+    });
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    return roots;
+}
+
+FollowedVolumes::Read FollowedVolumes::take(std::vector<ListedVolume> listed) {
+    Read read;
+    // A table keeps its order as mounts come and go, so each is looked for where it was first.
+    const auto find = [](const auto& all, std::size_t from, const auto& matches) {
+        for (std::size_t step = 0; step < all.size(); ++step) {
+            if (const auto& one = all[(from + step) % all.size()]; matches(one))
+                return &one;
+        }
+        return static_cast<decltype(&all[0])>(nullptr);
+    };
+    std::vector<Followed> next;
+    next.reserve(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        ListedVolume& volume = listed[i];
+        const Followed* same = find(followed_, i, [&](const Followed& was) {
+            return was.volume.identity == volume.identity && was.volume.root == volume.root;
+        });
+        read.changed = read.changed || !same || !(same->volume == volume);
+        const Followed* atRoot = same ? same : find(followed_, i, [&](const Followed& was) {
+            return was.volume.root == volume.root;
+        });
+        Followed followed{volume, atRoot && atRoot->answers};
+        if (volume.look == ListedVolume::Look::Never)
+            followed.answers = true;
+        else if (!same || volume.look == ListedVolume::Look::Changes)
+            read.toLookAt.push_back(volume);
+        next.push_back(std::move(followed));
+    }
+    for (std::size_t i = 0; i < followed_.size(); ++i) {
+        if (!find(listed, i,
+                  [&](const ListedVolume& now) { return now.root == followed_[i].volume.root; }))
+            read.went = true;
+    }
+    read.changed = read.changed || read.went || followed_.size() != next.size();
+    followed_ = std::move(next);
+    return read;
+}
+
+void FollowedVolumes::answered(const std::string& identity, bool answers) {
+    for (Followed& followed : followed_) {
+        if (followed.volume.identity == identity &&
+            followed.volume.look != ListedVolume::Look::Never)
+            followed.answers = answers;
+    }
+}
+
+std::vector<std::string> FollowedVolumes::volumes() const {
+    std::vector<std::string> roots;
+    for (const Followed& followed : followed_) {
+        if (followed.answers)
+            roots.push_back(followed.volume.root);
+    }
+    return volumeOrder(std::move(roots));
+}
+
+std::vector<ListedVolume> listedFromMounts(const std::vector<Mount>& mounts) {
+    std::vector<ListedVolume> listed{{"/", "", ListedVolume::Look::Never}};
+    for (const Mount& mount : mounts) {
+        if (mount.root == "/" || isSystemMount(mount))
+            continue;
+        listed.push_back(
+            {mount.root, mount.id.empty() ? mount.type : mount.id,
+             isNetworkMount(mount) ? ListedVolume::Look::Never : ListedVolume::Look::Once});
+    }
+    return listed;
 }
 
 int volumeOf(const std::string& path, const std::vector<std::string>& volumes) {
@@ -55,35 +129,75 @@ int volumeOf(const std::string& path, const std::vector<std::string>& volumes) {
 
 std::vector<Mount> parseMountTable(std::string_view text, bool mountinfo) {
     return orPlatformError("cannot read the mount table", [&] {
+        // a blank, a tab, a carriage return, a vertical tab or a form feed; new lines end lines
+        const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
         std::vector<Mount> mounts;
-        std::istringstream lines{std::string(text)};
-        std::string line;
-        while (std::getline(lines, line)) {
-            std::istringstream words(line);
-            std::vector<std::string> fields;
-            for (std::string field; words >> field;)
-                fields.push_back(field);
+        std::vector<std::string_view> fields;
+        while (!text.empty()) {
+            const std::size_t end = std::min(text.find('\n'), text.size());
+            const std::string_view line = text.substr(0, end);
+            text.remove_prefix(std::min(end + 1, text.size()));
+            fields.clear();
+            for (std::size_t at = 0; at < line.size();) {
+                if (blank(line[at])) {
+                    ++at;
+                    continue;
+                }
+                std::size_t fieldEnd = at + 1;
+                while (fieldEnd < line.size() && !blank(line[fieldEnd]))
+                    ++fieldEnd;
+                fields.push_back(line.substr(at, fieldEnd - at));
+                at = fieldEnd;
+            }
             if (!mountinfo) {
                 if (fields.size() >= 3)
-                    mounts.push_back({unescapeMountField(fields[1]), fields[2]});
+                    mounts.push_back({unescapeMountField(fields[1]), std::string(fields[2]), {}});
                 continue;
             }
             const auto separator =
                 std::find(fields.begin() + std::min<std::ptrdiff_t>(std::ssize(fields), 6),
                           fields.end(), "-");
             if (fields.size() >= 5 && separator != fields.end() && separator + 1 != fields.end())
-                mounts.push_back({unescapeMountField(fields[4]), *(separator + 1)});
+                mounts.push_back({unescapeMountField(fields[4]), std::string(*(separator + 1)),
+                                  std::string(fields[0])});
         }
         return mounts;
     });
 }
 
+bool sameUserMounts(std::string_view before, std::string_view now) {
+    if (before == now || before.empty() || now.empty())
+        return before == now && !now.empty();
+    // the lines that differ: past those the two begin with, and before those they end with
+    std::size_t head = 0;
+    while (head < before.size() && head < now.size() && before[head] == now[head])
+        ++head;
+    head = before.substr(0, head).rfind('\n') + 1; // 0 where there is none
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < now.size() - head &&
+           before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    // Whole lines, up to the first new line of the common end: the same place in both, so what
+    // follows is alike in both.
+    const auto lines = [&](std::string_view table) {
+        const std::size_t end = table.find('\n', table.size() - tail);
+        return table.substr(head, (end == std::string_view::npos ? table.size() : end + 1) - head);
+    };
+    const auto onlySystem = [](std::string_view differing) {
+        const std::vector<Mount> mounts = parseMountTable(differing, true);
+        return std::all_of(mounts.begin(), mounts.end(), isSystemMount);
+    };
+    return onlySystem(lines(before)) && onlySystem(lines(now));
+}
+
 bool isSystemMount(const Mount& mount) {
     static constexpr std::array<std::string_view, 5> systemRoots{"/proc", "/sys", "/dev", "/run",
                                                                  "/snap"};
+    const std::string_view root = mount.root;
     for (std::string_view system : systemRoots) {
-        if (mount.root == system || mount.root.starts_with(std::string(system) + "/"))
-            return !mount.root.starts_with("/run/media/");
+        if (root.starts_with(system) &&
+            (root.size() == system.size() || root[system.size()] == '/'))
+            return !root.starts_with("/run/media/");
     }
     static constexpr std::array<std::string_view, 6> systemTypes{"proc",   "sysfs",   "devtmpfs",
                                                                  "cgroup", "cgroup2", "autofs"};

@@ -9,25 +9,47 @@
 #include <windows.h>
 
 namespace pelox::platform {
+namespace {
 
-std::vector<std::string> volumeRoots() {
-    std::vector<std::string> roots;
-    wchar_t buffer[512] = {};
-    const DWORD length = GetLogicalDriveStringsW(static_cast<DWORD>(std::size(buffer) - 1), buffer);
-    // An empty card reader or disc drive must not ask the user to insert a disk.
+// What ask gives with the system's own error boxes off: an empty card reader or disc drive must
+// not ask the user to insert a disk.
+template <class Ask>
+auto quietly(const Ask& ask) {
     DWORD previousMode = 0;
     const bool quiet = SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previousMode);
-    for (const wchar_t* root = buffer; length > 0 && length < std::size(buffer) && *root;
-         root += std::char_traits<wchar_t>::length(root) + 1) {
-        const UINT type = GetDriveTypeW(root);
-        if (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN)
-            continue;
-        if (GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0))
-            roots.push_back(utf8Of(root));
-    }
+    auto answer = ask();
     if (quiet)
         SetThreadErrorMode(previousMode, nullptr);
-    return roots;
+    return answer;
+}
+
+} // namespace
+
+// Every drive is looked at again after a change of letters: a reader's letter stays while its
+// card comes and goes.
+std::vector<ListedVolume> listedVolumes() {
+    return orPlatformError("cannot list the volumes", [] {
+        return quietly([] {
+            std::vector<ListedVolume> listed;
+            wchar_t buffer[512] = {};
+            const DWORD length =
+                GetLogicalDriveStringsW(static_cast<DWORD>(std::size(buffer) - 1), buffer);
+            for (const wchar_t* root = buffer; length > 0 && length < std::size(buffer) && *root;
+                 root += std::char_traits<wchar_t>::length(root) + 1) {
+                const UINT type = GetDriveTypeW(root);
+                if (type != DRIVE_NO_ROOT_DIR && type != DRIVE_UNKNOWN)
+                    listed.push_back({utf8Of(root), utf8Of(root), ListedVolume::Look::Changes});
+            }
+            return listed;
+        });
+    });
+}
+
+bool volumeAnswers(const std::string& root) {
+    return quietly([&] {
+        return GetVolumeInformationW(wideOf(root).c_str(), nullptr, 0, nullptr, nullptr, nullptr,
+                                     nullptr, 0) != 0;
+    });
 }
 
 bool rootCovers(const std::string& root, const std::string& path) {
@@ -48,6 +70,10 @@ bool VolumeChanges::changed() {
     const bool changed = now != lastSeen_;
     lastSeen_ = now;
     return changed;
+}
+
+std::vector<ListedVolume> VolumeChanges::listed() {
+    return listedVolumes();
 }
 
 } // namespace pelox::platform

@@ -13,7 +13,8 @@ class Gather {
 public:
     Gather(int momentMs, int atMostEveryMs, std::function<void()> handle);
 
-    // A change: handled at the end of the moment, or once the while since the last has passed.
+    // A change: handled at the end of the moment, or once the while since the last has passed;
+    // at once when there is no moment and the while has passed.
     void changed();
     // Said by the handling itself, however it was started: what has changed until now is handled.
     void handling();
@@ -34,6 +35,7 @@ public:
 private:
     int momentMs_;
     int atMostEveryMs_;
+    std::function<void()> handle_;
     QTimer timer_;
     QElapsedTimer sinceHandled_;
     static inline int holds_ = 0;
