@@ -157,6 +157,31 @@ TEST_F(FollowingDrives, AShareThatDoesNotAnswerNeverHoldsTheWindow) {
     runUntil([] { return false; }, 200);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// A share that does not answer when the drive list is made (the window starting) holds it no
+// more than a moment: it is offered at the mount table's word, as a network share is.
+TEST_F(FollowingDrives, AShareThatDoesNotAnswerAtTheStartIsOfferedAtOnce) {
+    const int fuse = open("/dev/fuse", O_RDWR | O_CLOEXEC);
+    if (fuse < 0)
+        GTEST_SKIP() << "no /dev/fuse: " << std::strerror(errno);
+    const std::string share = folder_.makeFolder("share");
+    const std::string options =
+        "fd=" + std::to_string(fuse) + ",rootmode=40000,user_id=0,group_id=0";
+    if (const std::string why =
+            mounts_.mount(share, "silent", "fuse", MS_NOSUID | MS_NODEV, options.c_str());
+        !why.empty()) {
+        close(fuse);
+        GTEST_SKIP() << "no FUSE mount here: " << why;
+    }
+    QElapsedTimer made;
+    made.start();
+    const controls::DriveList drives;
+    EXPECT_LT(made.elapsed(), 2000);
+    const std::vector<std::string>& offeredNow = drives.drives();
+    EXPECT_NE(std::find(offeredNow.begin(), offeredNow.end(), share), offeredNow.end());
+    close(fuse); // the share's connection ends: the look still under way answers, to no one
+    runUntil([] { return false; }, 200);
+}
 #endif
 
 } // namespace

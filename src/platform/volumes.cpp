@@ -5,6 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace pelox::platform {
 namespace {
@@ -27,14 +33,62 @@ std::string unescapeMountField(std::string_view field) {
     return text;
 }
 
+// How long a listing of every volume waits for its looks, all of them together.
+constexpr std::chrono::milliseconds LookWait{300};
+
+// Whether each volume answers, every one looked at in a thread of its own. One still silent
+// after LookWait is taken at the list's word, as a network share is: a disk or a share that
+// hangs never holds the window while it starts, and its folder list says that it does not
+// answer. The threads of such looks end when their volume answers, and nothing waits for them.
+std::vector<bool> answering(const std::vector<ListedVolume>& volumes) {
+    struct Looks {
+        std::mutex mutex;
+        std::condition_variable ended;
+        std::vector<int> answers; // -1 while its look runs
+        std::size_t running = 0;
+    };
+    const auto looks = std::make_shared<Looks>();
+    looks->answers.assign(volumes.size(), -1);
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+        if (volumes[i].look == ListedVolume::Look::Never) {
+            looks->answers[i] = 1;
+            continue;
+        }
+        {
+            const std::lock_guard lock(looks->mutex);
+            ++looks->running;
+        }
+        const auto look = [looks, i, root = volumes[i].root] {
+            const bool answers = volumeAnswers(root);
+            const std::lock_guard lock(looks->mutex);
+            looks->answers[i] = answers ? 1 : 0;
+            --looks->running;
+            looks->ended.notify_all();
+        };
+        try {
+            std::thread(look).detach();
+        } catch (const std::system_error&) {
+            look(); // no thread to be had: looked at here
+        }
+    }
+    std::unique_lock lock(looks->mutex);
+    looks->ended.wait_for(lock, LookWait, [&] { return looks->running == 0; });
+    std::vector<bool> answering;
+    for (const int answer : looks->answers)
+        answering.push_back(answer != 0);
+    return answering;
+}
+
 } // namespace
 
 std::vector<std::string> mountedVolumes() {
     return orPlatformError("cannot list the volumes", [] {
+        std::vector<ListedVolume> volumes = listedVolumes();
+        const std::vector<bool> answers = answering(volumes);
         std::vector<std::string> roots;
-        for (ListedVolume& volume : listedVolumes()) {
-            if (volume.look == ListedVolume::Look::Never || volumeAnswers(volume.root))
-                roots.push_back(std::move(volume.root));
+        for (std::size_t i = 0; i < volumes.size(); ++i) {
+            if (answers[i])
+                roots.push_back(std::move(volumes[i].root));
         }
         return volumeOrder(std::move(roots));
     });

@@ -7,8 +7,9 @@
 namespace pelox::platform {
 
 // The volumes the drive list offers, by their root folder: the drive roots where there are drive
-// letters, else the mounted file systems that hold user files, "/" first. Throws PlatformError
-// only when the list cannot be held in memory.
+// letters, else the mounted file systems that hold user files, "/" first. Each is looked at, all
+// at once, for a moment at most: one that has not answered by then is offered at the system's
+// word. Throws PlatformError only when the list cannot be held in memory.
 std::vector<std::string> mountedVolumes();
 
 // The volume of the list whose root is the longest prefix of path (compared without regard to
