@@ -655,6 +655,28 @@ TEST_F(AccessibilityTest, ASwitchWithADropDownOpenKeepsTheFocusAmongTheOptions) 
     EXPECT_EQ(child("pageNumber").accessibleName().toStdString(), "Options page 2 of 4");
 }
 
+// An emulator chosen from the menu is a switch as a step is: the focus stays among the options,
+// the new emulator is told there, and the page number is the new emulator's.
+TEST_F(AccessibilityTest, AnEmulatorChosenFromTheMenuIsToldAndItsPagesCounted) {
+    showActive();
+    focusOn("Check1_2"); // a's "Quiet": c has an option in its slot too
+    Q_EMIT static_cast<QMenu&>(child("mnuEMU")).aboutToShow(); // the choices are made as it opens
+    auto* choose = window().findChild<QAction*>(QStringLiteral("mnuEMUChoice3"));
+    ASSERT_NE(choose, nullptr);
+    const std::vector<ToldFocus> told = toldDuring([&] { choose->trigger(); });
+    EXPECT_EQ(window().controls().Text1.text(), "c.mdl");
+    EXPECT_EQ(QApplication::focusWidget(), &child("Check1_2"));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().description, "c.mdl");
+    EXPECT_TRUE(child("pageNumber").isVisibleTo(&window()));
+    EXPECT_EQ(child("pageNumber").accessibleName().toStdString(), "Options page 1 of 4");
+
+    Q_EMIT static_cast<QMenu&>(child("mnuEMU")).aboutToShow();
+    window().findChild<QAction*>(QStringLiteral("mnuEMUChoice1"))->trigger();
+    EXPECT_EQ(window().controls().Text1.text(), "a.mdl");
+    EXPECT_FALSE(child("pageNumber").isVisibleTo(&window()));
+}
+
 // Where the window goes on a screen's free area, for the layout's size at 96 dpi (496 x 395),
 // with scroll bars 16 wide.
 TEST(ScreenFit, TheWindowLiesOnTheScreenNeverLargerThanIt) {

@@ -128,12 +128,16 @@ void Pelox::load() {
 // What the operation changed where the user cannot see it is told where the focus is: the new
 // emulator after a switch, the page after a page turn.
 void Pelox::run(std::string_view what, void (frontend::FrontEnd::*operation)()) {
+    run(what, [&] { (frontEnd_.*operation)(); });
+}
+
+void Pelox::run(std::string_view what, const std::function<void()>& operation) {
     const std::string emulator = controls_.Text1.text();
     const int page = frontEnd_.state().PageStart;
     {
         const KeptFocus kept(*this);
         ++operating_;
-        guarded(what, [&] { (frontEnd_.*operation)(); });
+        guarded(what, operation);
         --operating_;
         showPageNumber();
     }

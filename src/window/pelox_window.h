@@ -6,6 +6,7 @@
 #include "window/geometry.h"
 
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,7 @@ private:
     void buildMenus();
     void addEmulatorChoices(QMenu& emulator);
     void run(std::string_view what, void (frontend::FrontEnd::*operation)());
+    void run(std::string_view what, const std::function<void()>& operation);
     void showPageNumber();
     void tellRomCount();
     void takeReadings();
