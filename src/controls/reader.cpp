@@ -25,15 +25,11 @@ FolderReading readFolder(const std::string& folder, const platform::Pattern& pat
     return reading;
 }
 
+// Nothing nearest: a drive gone whole.
 FolderLook lookAtFolder(const std::string& folder) {
-    if (platform::isFolder(folder))
-        return {true, folder};
-    const std::vector<std::string> chain = platform::folderChain(folder);
-    for (auto above = chain.rbegin() + (chain.empty() ? 0 : 1); above != chain.rend(); ++above) {
-        if (platform::isFolder(*above))
-            return {false, *above};
-    }
-    return {false, std::nullopt}; // a drive gone whole
+    std::optional<std::string> nearest = platform::nearestFolder(folder);
+    const bool there = nearest == folder;
+    return {there, std::move(nearest)};
 }
 
 namespace detail {
