@@ -516,9 +516,12 @@ TEST_F(AccessibilityTest, TheFocusIsToldOnlyWhereTheUserIsWithWhatChanged) {
         {"a switch by the button says the emulator on the button", "ModRight",
          [&] { keyClick(child("ModRight"), Qt::Key_Space); }, "ModRight", QAccessible::Button,
          "Next emulator", "b.mdl"},
-        {"opening a folder says how many ROMs it holds", "Dir1",
-         [&] { keyClick(child("Dir1"), Qt::Key_Return); }, "Dir1", QAccessible::ListItem, "alpha",
-         "No ROMs"},
+        {"opening a folder says how many ROMs it holds, once they are read", "Dir1",
+         [&] {
+             keyClick(child("Dir1"), Qt::Key_Return);
+             settle();
+         },
+         "Dir1", QAccessible::ListItem, "alpha", "No ROMs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);

@@ -132,6 +132,7 @@ void Pelox::run(std::string_view what, void (frontend::FrontEnd::*operation)()) 
 }
 
 void Pelox::run(std::string_view what, const std::function<void()>& operation) {
+    romCountDue_ = false; // the user has gone on to something else
     const std::string emulator = controls_.Text1.text();
     const int page = frontEnd_.state().PageStart;
     {
@@ -159,10 +160,18 @@ void Pelox::showPageNumber() {
     pageNumber_->setVisible(pages > 1);
 }
 
-// After the user opened a folder: how many ROMs the list beside it now holds.
+// After the user opened a folder: how many ROMs the list beside it holds, once its reading is in.
 void Pelox::tellRomCount() {
     if (operating_ > 0 || !folderList_ || !folderList_->hasFocus())
         return;
+    romCountDue_ = true;
+    sayRomCount();
+}
+
+void Pelox::sayRomCount() {
+    if (!romCountDue_ || controls_.File1.waiting())
+        return;
+    romCountDue_ = false;
     QTimer::singleShot(0, this, [this] {
         const int count = controls_.File1.listCount();
         announce(count == 0   ? QStringLiteral("No ROMs")
