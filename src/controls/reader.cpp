@@ -278,10 +278,15 @@ void Reader::errand(std::function<Answer()> work, std::chrono::milliseconds pati
                     Answer impatient) {
     const std::uint64_t id = startErrand(std::move(work));
     errands_[id] = {Clock::now() + patience, std::move(impatient)};
-    detail::startThread([shared = shared_, patience] {
-        std::this_thread::sleep_for(patience);
-        shared->nudge();
-    });
+    try {
+        detail::startThread([shared = shared_, patience] {
+            std::this_thread::sleep_for(patience);
+            shared->nudge();
+        });
+    } catch (const ControlError&) {
+        errands_.erase(id); // the caller is told it failed: what work answers is dropped
+        throw;
+    }
 }
 
 } // namespace pelox::controls
