@@ -516,9 +516,12 @@ TEST_F(AccessibilityTest, TheFocusIsToldOnlyWhereTheUserIsWithWhatChanged) {
         {"a switch by the button says the emulator on the button", "ModRight",
          [&] { keyClick(child("ModRight"), Qt::Key_Space); }, "ModRight", QAccessible::Button,
          "Next emulator", "b.mdl"},
-        {"opening a folder says how many ROMs it holds", "Dir1",
-         [&] { keyClick(child("Dir1"), Qt::Key_Return); }, "Dir1", QAccessible::ListItem, "alpha",
-         "No ROMs"},
+        {"opening a folder says how many ROMs it holds, once they are read", "Dir1",
+         [&] {
+             keyClick(child("Dir1"), Qt::Key_Return);
+             settle();
+         },
+         "Dir1", QAccessible::ListItem, "alpha", "No ROMs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -653,6 +656,28 @@ TEST_F(AccessibilityTest, ASwitchWithADropDownOpenKeepsTheFocusAmongTheOptions) 
     EXPECT_EQ(turned.back().control, &child("CLineNext"));
     EXPECT_EQ(turned.back().description, "Options page 2 of 4");
     EXPECT_EQ(child("pageNumber").accessibleName().toStdString(), "Options page 2 of 4");
+}
+
+// An emulator chosen from the menu is a switch as a step is: the focus stays among the options,
+// the new emulator is told there, and the page number is the new emulator's.
+TEST_F(AccessibilityTest, AnEmulatorChosenFromTheMenuIsToldAndItsPagesCounted) {
+    showActive();
+    focusOn("Check1_2"); // a's "Quiet": c has an option in its slot too
+    Q_EMIT static_cast<QMenu&>(child("mnuEMU")).aboutToShow(); // the choices are made as it opens
+    auto* choose = window().findChild<QAction*>(QStringLiteral("mnuEMUChoice3"));
+    ASSERT_NE(choose, nullptr);
+    const std::vector<ToldFocus> told = toldDuring([&] { choose->trigger(); });
+    EXPECT_EQ(window().controls().Text1.text(), "c.mdl");
+    EXPECT_EQ(QApplication::focusWidget(), &child("Check1_2"));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().description, "c.mdl");
+    EXPECT_TRUE(child("pageNumber").isVisibleTo(&window()));
+    EXPECT_EQ(child("pageNumber").accessibleName().toStdString(), "Options page 1 of 4");
+
+    Q_EMIT static_cast<QMenu&>(child("mnuEMU")).aboutToShow();
+    window().findChild<QAction*>(QStringLiteral("mnuEMUChoice1"))->trigger();
+    EXPECT_EQ(window().controls().Text1.text(), "a.mdl");
+    EXPECT_FALSE(child("pageNumber").isVisibleTo(&window()));
 }
 
 // Where the window goes on a screen's free area, for the layout's size at 96 dpi (496 x 395),

@@ -65,6 +65,28 @@ TEST_F(Saving, StoresTheWindowAsItIs) {
     EXPECT_TRUE(readFile(home / "Hand Held.pxc").ends_with(crlf({" 1 ", " 1 ", " 0 "})));
 }
 
+// Whatever the box held at the load, a folder typed into it is stored, even one typed back after
+// a save in between.
+TEST_F(Saving, AnEmulatorFolderTypedBackAfterASaveIsStoredAsTyped) {
+    startWithHandHeld();
+    const std::string shown = controls().Text4.text();
+    const std::string other = home.makeFolder("other");
+    const auto storedFolder = [&] {
+        const std::string saved = readFile(home / "Hand Held.pxc");
+        const std::size_t start = saved.find("\r\n") + 2;
+        return saved.substr(start, saved.find("\r\n", start) - start);
+    };
+    controls().Text4.setText(other);
+    frontEnd().saveSettings();
+    EXPECT_EQ(storedFolder(), other);
+
+    controls().Text4.setText(shown);
+    frontEnd().saveSettings();
+    EXPECT_EQ(storedFolder(), shown);
+    frontEnd().saveAndEnd();
+    EXPECT_EQ(storedFolder(), shown);
+}
+
 #ifndef _WIN32 // the writes are counted from inotify
 TEST_F(Saving, ExitSavesOnceAndEnds) {
     startWithHandHeld();

@@ -585,13 +585,26 @@ protected:
             readEnds[1] = pipes[1][0];
             outputFd = pipes[0][1];
             errorFd = pipes[1][1];
+            for (int i = 0; i < 2 && outputs == Outputs::Full; ++i) {
+                const std::string fill(64 * 1024, '.');
+                fcntl(pipes[i][1], F_SETFL, O_NONBLOCK);
+                while (write(pipes[i][1], fill.data(), fill.size()) > 0) {
+                }
+                fcntl(pipes[i][1], F_SETFL, 0);
+            }
         }
+        std::atomic<bool> heard{false}; // the window has been told something
+        std::atomic<bool> reported{windowGone};
         std::string piped[2];
         std::thread pipeReaders[2];
         for (int i = 0; i < 2 && outputs != Outputs::Files; ++i)
             pipeReaders[i] = std::thread([&, i] {
                 char piece[16 * 1024];
                 for (;;) {
+                    if (outputs == Outputs::Full && !heard && !reported) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        continue;
+                    }
                     if (outputs == Outputs::Unread) { // until the launcher has ended
                         pollfd hungUp{readEnds[i], 0, 0};
                         if (poll(&hungUp, 1, 10) == 0)
@@ -623,7 +636,6 @@ protected:
             close(channel[0]);
 
         Watched watched;
-        std::atomic<bool> reported{windowGone};
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         std::thread reader([&] {
             if (windowGone)
@@ -637,6 +649,7 @@ protected:
                 if (got <= 0)
                     break;
                 watched.said.append(buffer, static_cast<std::size_t>(got));
+                heard = true;
             }
             watched.reportedBeforeEnd = !exists(mark("ending"));
             close(channel[0]);
@@ -662,8 +675,9 @@ protected:
     }
 
     // Where the launcher's own outputs go: files, or pipes read slowly, or read by nobody until
-    // the launcher has ended (a terminal paused with Ctrl+S).
-    enum class Outputs { Files, ReadSlowly, Unread };
+    // the launcher has ended (a terminal paused with Ctrl+S), or full already and read by nobody
+    // until the window has been told something (a terminal paused long before the launch).
+    enum class Outputs { Files, ReadSlowly, Unread, Full };
     Outputs outputs = Outputs::Files;
 
     std::string lastLogLine() const {
@@ -795,6 +809,22 @@ TEST_F(VaskitWatchTest, OutputsNobodyReadsHoldBackNeitherTheEmulatorNorItsReport
             << log;
         EXPECT_LT(watched.output.size() + watched.error.size(), std::size_t{4000000});
     }
+}
+
+// Outputs full since before the launch hold back no reason why nothing ran: the window is told
+// it first.
+TEST_F(VaskitWatchTest, OutputsFullSinceBeforeTheLaunchHoldBackNoReasonWhyNothingRan) {
+    std::filesystem::remove(emu + "/runemu");
+    outputs = Outputs::Full;
+    const Watched watched = watch();
+    EXPECT_EQ(watched.status, 1);
+    EXPECT_TRUE(watched.said.starts_with("nothing run\nno emulator program runemu"))
+        << watched.said;
+    EXPECT_TRUE(watched.error.ends_with(watched.said.substr(watched.said.find('\n') + 1) + "\n"))
+        << watched.error.substr(watched.error.size() -
+                                std::min<std::size_t>(300, watched.error.size()));
+    EXPECT_NE(lastLogLine().find("nothing run: no emulator program runemu"), std::string::npos)
+        << lastLogLine();
 }
 
 // TERM, INT and HUP reach the emulator; whatever it makes of them, an end asked for is no

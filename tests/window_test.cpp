@@ -13,6 +13,7 @@
 #ifndef _WIN32
 #include "support/write_counter.h"
 #endif
+#include "window/accessibility.h"
 #include "window/folder_watch.h"
 #include "window/pelox_window.h"
 #include "window/report.h"
@@ -1513,6 +1514,50 @@ TEST_F(HeldShareTest, GoOnARomFolderThatDoesNotAnswerSaysSoAndDoesNothing) {
     EXPECT_FALSE(test::exists(home / "pelox.cmd"));
     EXPECT_FALSE(test::exists(home / (platform::launcherFileName() + ".record")));
     EXPECT_EQ(window().findChild<QMessageBox*>(QStringLiteral("message")), nullptr);
+    closeWindow();
+}
+
+std::vector<std::string>& toldDescriptions() {
+    static std::vector<std::string> told;
+    return told;
+}
+
+// A folder opened while its share is slow to answer: the ROMs are counted from its reading once
+// it is in, not from the list emptied for it meanwhile.
+TEST_F(HeldShareTest, AFolderOpenedOnASlowShareIsToldTheRomsItsReadingFound) {
+    elsewhere.write("nas/roms/gb/one.rom", "x");
+    elsewhere.write("nas/roms/gb/two.rom", "x");
+    mount(false);
+    open();
+    window().show();
+    window().activateWindow();
+    QApplication::setActiveWindow(&window());
+    auto& dir1 = child<QListView>("Dir1");
+    const auto& names = controls().Dir1.names();
+    const auto gb = std::find(names.begin(), names.end(), "gb");
+    ASSERT_NE(gb, names.end());
+    controls().Dir1.setListIndex(static_cast<int>(gb - names.begin()));
+    dir1.setFocus();
+    idle(100);
+    window::watchToldEvents([](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::Focus && event->accessibleInterface())
+            toldDescriptions().push_back(
+                event->accessibleInterface()->text(QAccessible::Description).toStdString());
+    });
+    toldDescriptions().clear();
+    share->hold();
+    idle(200); // the hold has reached the file system
+    keyClick(dir1, Qt::Key_Return);
+    idle(300);
+    share->release();
+    EXPECT_TRUE(test::finishReads(controls(), std::chrono::seconds(5)));
+    idle(300);
+    window::watchToldEvents(nullptr);
+    EXPECT_EQ(controls().File1.listCount(), 2);
+    EXPECT_EQ(std::count(toldDescriptions().begin(), toldDescriptions().end(), "No ROMs"), 0)
+        << testing::PrintToString(toldDescriptions());
+    ASSERT_FALSE(toldDescriptions().empty());
+    EXPECT_EQ(toldDescriptions().back(), "2 ROMs");
     closeWindow();
 }
 #endif

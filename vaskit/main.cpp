@@ -99,10 +99,11 @@ int runEmulator(const std::vector<std::string>& arguments, std::string& candidat
     return end.status();
 }
 
-// Says why nothing was run: on standard error, in the log, and to the window over the channel.
+// Says why nothing was run: to the window over the channel, in the log, and on standard error,
+// last, as an output that nobody reads may hold this process there.
 void nothingRun(const std::string& why, const std::string& candidate,
                 std::optional<platform::PrivateFolder>& tempFolder, int reportChannel) {
-    platform::reportLine("vaskit", why);
+    platform::sendReport(reportChannel, reportText(launchfile::LaunchWord::NothingRun, why));
     if (!tempFolder) { // failed before the folder was checked: a refused one stays unused
         try {
             tempFolder = prepareTempFolder(candidate);
@@ -111,7 +112,7 @@ void nothingRun(const std::string& why, const std::string& candidate,
         }
     }
     log(tempFolder, "nothing run: " + why);
-    platform::sendReport(reportChannel, reportText(launchfile::LaunchWord::NothingRun, why));
+    platform::reportLine("vaskit", why);
     platform::waitUntilRead();
 }
 

@@ -25,15 +25,11 @@ FolderReading readFolder(const std::string& folder, const platform::Pattern& pat
     return reading;
 }
 
+// Nothing nearest: a drive gone whole.
 FolderLook lookAtFolder(const std::string& folder) {
-    if (platform::isFolder(folder))
-        return {true, folder};
-    const std::vector<std::string> chain = platform::folderChain(folder);
-    for (auto above = chain.rbegin() + (chain.empty() ? 0 : 1); above != chain.rend(); ++above) {
-        if (platform::isFolder(*above))
-            return {false, *above};
-    }
-    return {false, std::nullopt}; // a drive gone whole
+    std::optional<std::string> nearest = platform::nearestFolder(folder);
+    const bool there = nearest == folder;
+    return {there, std::move(nearest)};
 }
 
 namespace detail {
@@ -282,10 +278,15 @@ void Reader::errand(std::function<Answer()> work, std::chrono::milliseconds pati
                     Answer impatient) {
     const std::uint64_t id = startErrand(std::move(work));
     errands_[id] = {Clock::now() + patience, std::move(impatient)};
-    detail::startThread([shared = shared_, patience] {
-        std::this_thread::sleep_for(patience);
-        shared->nudge();
-    });
+    try {
+        detail::startThread([shared = shared_, patience] {
+            std::this_thread::sleep_for(patience);
+            shared->nudge();
+        });
+    } catch (const ControlError&) {
+        errands_.erase(id); // the caller is told it failed: what work answers is dropped
+        throw;
+    }
 }
 
 } // namespace pelox::controls

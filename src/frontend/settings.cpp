@@ -114,6 +114,8 @@ void FrontEnd::writeSettings() {
                                             [&] { return platform::isFile(settingsPath()); }))
         kept = textfiles::linesAfterOptions(settingsPath(), state_);
     storeSettings(settings, kept);
+    if (stored_.EmuDir == settings.EmuDir)
+        shownEmuDir_ = controls_.Text4.text(); // the box now stands for what was stored
 }
 
 // A folder no field can carry costs that folder alone, and the user hears which it was.

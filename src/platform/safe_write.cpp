@@ -75,6 +75,7 @@ void clearStaleTemporaries(const std::string& target) {
             std::chrono::duration_cast<std::chrono::seconds>(StaleAfter));
     } catch (const std::bad_alloc&) { // the file is in place: the next save clears the rest
     } catch (const std::filesystem::filesystem_error&) { // likewise, for a name it cannot read
+    } catch (const PlatformError&) {                     // likewise, for a folder it cannot list
     }
 }
 
@@ -90,6 +91,7 @@ void removeLeftTemporaries(const std::string& folder,
             std::chrono::seconds(0));
     } catch (const std::bad_alloc&) { // what is left waits for the next start or the age rule
     } catch (const std::filesystem::filesystem_error&) {
+    } catch (const PlatformError&) { // a folder it cannot list
     }
 }
 

@@ -224,6 +224,7 @@ void Pelox::buildWindowControls() {
     file1->setOpenAction([this] { run("GO", &frontend::FrontEnd::launch); });
     folderList_ = dir1;
     controls_.Dir1.change.connect([this] { tellRomCount(); });
+    controls_.File1.updated.connect([this] { sayRomCount(); });
     addListing<FileListView>(w, twips_, "File2", controls_.File2, {7425, 5550, 120, 225}, Plain,
                              false);
 

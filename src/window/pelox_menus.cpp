@@ -1,6 +1,5 @@
 #include "window/byte_text.h"
 #include "window/pelox_window.h"
-#include "window/report.h"
 
 #include <QAction>
 #include <QMenu>
@@ -93,9 +92,8 @@ void Pelox::addEmulatorChoices(QMenu& emulator) {
             choice->setObjectName(QStringLiteral("mnuEMUChoice%1").arg(i));
             choice->setCheckable(true);
             choice->setChecked(i == state.EmuIndex.get());
-            connect(choice, &QAction::triggered, this, [this, i] {
-                guarded("choose an emulator", [&] { frontEnd_.chooseEmulator(i); });
-            });
+            connect(choice, &QAction::triggered, this,
+                    [this, i] { run("choose an emulator", [&] { frontEnd_.chooseEmulator(i); }); });
         }
     });
 }

@@ -128,12 +128,17 @@ void Pelox::load() {
 // What the operation changed where the user cannot see it is told where the focus is: the new
 // emulator after a switch, the page after a page turn.
 void Pelox::run(std::string_view what, void (frontend::FrontEnd::*operation)()) {
+    run(what, [&] { (frontEnd_.*operation)(); });
+}
+
+void Pelox::run(std::string_view what, const std::function<void()>& operation) {
+    romCountDue_ = false; // the user has gone on to something else
     const std::string emulator = controls_.Text1.text();
     const int page = frontEnd_.state().PageStart;
     {
         const KeptFocus kept(*this);
         ++operating_;
-        guarded(what, [&] { (frontEnd_.*operation)(); });
+        guarded(what, operation);
         --operating_;
         showPageNumber();
     }
@@ -155,10 +160,18 @@ void Pelox::showPageNumber() {
     pageNumber_->setVisible(pages > 1);
 }
 
-// After the user opened a folder: how many ROMs the list beside it now holds.
+// After the user opened a folder: how many ROMs the list beside it holds, once its reading is in.
 void Pelox::tellRomCount() {
     if (operating_ > 0 || !folderList_ || !folderList_->hasFocus())
         return;
+    romCountDue_ = true;
+    sayRomCount();
+}
+
+void Pelox::sayRomCount() {
+    if (!romCountDue_ || controls_.File1.waiting())
+        return;
+    romCountDue_ = false;
     QTimer::singleShot(0, this, [this] {
         const int count = controls_.File1.listCount();
         announce(count == 0   ? QStringLiteral("No ROMs")

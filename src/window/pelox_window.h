@@ -6,6 +6,7 @@
 #include "window/geometry.h"
 
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -64,8 +65,10 @@ private:
     void buildMenus();
     void addEmulatorChoices(QMenu& emulator);
     void run(std::string_view what, void (frontend::FrontEnd::*operation)());
+    void run(std::string_view what, const std::function<void()>& operation);
     void showPageNumber();
     void tellRomCount();
+    void sayRomCount();
     void takeReadings();
     QMessageBox* shownMessage() const;
     void closeOnceAnswered();
@@ -83,10 +86,11 @@ private:
     QWidget* folderList_ = nullptr;
     int operating_ = 0; // operations running: what they change is told at their end
     bool screenWatched_ = false;
-    bool ending_ = false;   // saved and ending: closing must not save again
-    bool leaving_ = false;  // being destroyed: no box could be read
-    bool asking_ = false;   // a question is open: a close waits for its answer
-    bool endAsked_ = false; // from outside: the close is under way or waits for an answer
+    bool ending_ = false;      // saved and ending: closing must not save again
+    bool leaving_ = false;     // being destroyed: no box could be read
+    bool asking_ = false;      // a question is open: a close waits for its answer
+    bool endAsked_ = false;    // from outside: the close is under way or waits for an answer
+    bool romCountDue_ = false; // a folder was opened: its ROMs are told once they are read
 };
 
 } // namespace pelox::window
