@@ -89,6 +89,24 @@ protected:
         return std::find(drives.begin(), drives.end(), root) != drives.end();
     }
 
+    // A FUSE share on point whose server never answers: the descriptor that ends it when
+    // closed, or -1 and why there is none here.
+    int mountSilentShare(const std::string& point, std::string& whyNot) {
+        const int fuse = open("/dev/fuse", O_RDWR | O_CLOEXEC);
+        if (fuse < 0) {
+            whyNot = std::string("no /dev/fuse: ") + std::strerror(errno);
+            return -1;
+        }
+        const std::string options =
+            "fd=" + std::to_string(fuse) + ",rootmode=40000,user_id=0,group_id=0";
+        whyNot = mounts_.mount(point, "silent", "fuse", MS_NOSUID | MS_NODEV, options.c_str());
+        if (whyNot.empty())
+            return fuse;
+        close(fuse);
+        whyNot = "no FUSE mount here: " + whyNot;
+        return -1;
+    }
+
     // Until the watch has read the table again after the last change.
     void readAgain(int reReadsBefore) {
         ASSERT_TRUE(runUntil([&] { return watch_->reReads() > reReadsBefore; }, 3000).ran);
@@ -130,18 +148,11 @@ TEST_F(FollowingDrives, AChangeThatOffersNothingNewLeavesTheDriveListAlone) {
 // look for as long as it likes; the window goes on, the share is not offered, a stick mounted
 // meanwhile is, and the watch goes when the window does.
 TEST_F(FollowingDrives, AShareThatDoesNotAnswerNeverHoldsTheWindow) {
-    const int fuse = open("/dev/fuse", O_RDWR | O_CLOEXEC);
-    if (fuse < 0)
-        GTEST_SKIP() << "no /dev/fuse: " << std::strerror(errno);
     const std::string share = folder_.makeFolder("share");
-    const std::string options =
-        "fd=" + std::to_string(fuse) + ",rootmode=40000,user_id=0,group_id=0";
-    if (const std::string why =
-            mounts_.mount(share, "silent", "fuse", MS_NOSUID | MS_NODEV, options.c_str());
-        !why.empty()) {
-        close(fuse);
-        GTEST_SKIP() << "no FUSE mount here: " << why;
-    }
+    std::string whyNot;
+    const int fuse = mountSilentShare(share, whyNot);
+    if (fuse < 0)
+        GTEST_SKIP() << whyNot;
 
     const Loop waited = runUntil([&] { return watch_->looks() == 1; }, 3000);
     ASSERT_TRUE(waited.ran);
@@ -161,18 +172,11 @@ TEST_F(FollowingDrives, AShareThatDoesNotAnswerNeverHoldsTheWindow) {
 // A share that does not answer when the drive list is made (the window starting) holds it no
 // more than a moment: it is offered at the mount table's word, as a network share is.
 TEST_F(FollowingDrives, AShareThatDoesNotAnswerAtTheStartIsOfferedAtOnce) {
-    const int fuse = open("/dev/fuse", O_RDWR | O_CLOEXEC);
-    if (fuse < 0)
-        GTEST_SKIP() << "no /dev/fuse: " << std::strerror(errno);
     const std::string share = folder_.makeFolder("share");
-    const std::string options =
-        "fd=" + std::to_string(fuse) + ",rootmode=40000,user_id=0,group_id=0";
-    if (const std::string why =
-            mounts_.mount(share, "silent", "fuse", MS_NOSUID | MS_NODEV, options.c_str());
-        !why.empty()) {
-        close(fuse);
-        GTEST_SKIP() << "no FUSE mount here: " << why;
-    }
+    std::string whyNot;
+    const int fuse = mountSilentShare(share, whyNot);
+    if (fuse < 0)
+        GTEST_SKIP() << whyNot;
     QElapsedTimer made;
     made.start();
     const controls::DriveList drives;
