@@ -26,11 +26,10 @@ namespace {
 
 using Outcome = LaunchResult::Outcome;
 
-// The ROM the launch hands on: the chosen entry, its full path, and the name pelox.cmd gives it.
+// The ROM the launch hands on: the chosen entry and its full path.
 struct Rom {
     RomEntry chosen;
     std::string path;
-    std::string romName;
 };
 
 // Folder mode: the highlighted folder, to be counted among the sub-folders of its parent.
@@ -39,7 +38,7 @@ Rom highlightedFolder(const Controls& controls, const std::string& extension) {
     const std::string name = platform::lastComponent(path);
     if (name.empty())
         throw LaunchError("the root folder " + path + " has no name to launch as a ROM folder");
-    Rom rom{folderRomEntry(name, extension), path, {}};
+    Rom rom{folderRomEntry(name, extension), path};
     if (rom.chosen.romName.empty())
         throw LaunchError("the folder name \"" + name + "\" is only blanks");
     return rom;
@@ -48,7 +47,7 @@ Rom highlightedFolder(const Controls& controls, const std::string& extension) {
 // File mode: the current entry of File1.
 Rom chosenFile(const Controls& controls) {
     const std::string fileName = controls.File1.fileName();
-    return {fileRomEntry(fileName), platform::joinPath(controls.File1.path(), fileName), {}};
+    return {fileRomEntry(fileName), platform::joinPath(controls.File1.path(), fileName)};
 }
 
 bool accepts(const EmulatorModel& model, const std::string& extension) {
@@ -68,12 +67,12 @@ std::vector<std::string> extensionsOf(const EmulatorModel& model) {
 
 // Folder names lose their blanks and are not numbered unless shortened, so two folders can share
 // a name: the launcher must find the chosen one by it.
-void checkFoundByName(const Rom& rom, const std::string& romFolder,
+void checkFoundByName(const Rom& rom, const std::string& romName, const std::string& romFolder,
                       const std::vector<std::string>& extensions) {
-    const std::optional<FoundRom> found = lookUpRom(rom.romName, romFolder, true, extensions);
+    const std::optional<FoundRom> found = lookUpRom(romName, romFolder, true, extensions);
     if (!found || found->path != rom.path)
         throw LaunchError("the launcher would not find the folder " + rom.path + " by the name " +
-                          rom.romName + (found ? " (it would take " + found->path + ")" : "") +
+                          romName + (found ? " (it would take " + found->path + ")" : "") +
                           "; rename the folder or open the folder that holds it");
 }
 
@@ -81,7 +80,6 @@ void checkFoundByName(const Rom& rom, const std::string& romFolder,
 // whichever thread.
 struct Go {
     bool folderMode = false;
-    std::vector<std::string> extensions;
     Rom rom;
     CommandFile file;      // all but the ROM name
     controls::Names shown; // File1's names, for a folder gone unreadable since
@@ -96,13 +94,12 @@ bool needsLook(const Go& go) {
 // the look at the ROM folder, which waits as long as the folder does.
 std::string romNameOf(const Go& go) {
     if (go.folderMode) {
-        Rom rom = go.rom;
-        rom.romName = siblingShortName(rom.path, rom.chosen);
-        checkFoundByName(rom, go.file.romFolder, go.extensions);
-        return rom.romName;
+        const std::string romName = siblingShortName(go.rom.path, go.rom.chosen);
+        checkFoundByName(go.rom, romName, go.file.romFolder, go.file.extensions);
+        return romName;
     }
     try {
-        return shortFileName(go.file.romFolder, go.extensions, go.rom.chosen);
+        return shortFileName(go.file.romFolder, go.file.extensions, go.rom.chosen);
     } catch (const LaunchFileError&) {
         // a folder gone unreadable since File1 listed it: counted over the names File1 showed
         ShortNameCount count(go.rom.chosen, false);
@@ -200,7 +197,6 @@ void launch(const EmulatorModel& model, const std::string& emuDir, Controls& con
     Go go;
     try {
         go.folderMode = model.folderMode();
-        go.extensions = extensionsOf(model);
         go.rom = go.folderMode ? highlightedFolder(controls, extension) : chosenFile(controls);
         go.shown = controls.File1.sharedNames();
         go.file.commandMode = model.CommandMode;
@@ -210,7 +206,7 @@ void launch(const EmulatorModel& model, const std::string& emuDir, Controls& con
         go.file.emuFolder = emuDir;
         go.file.romFolder = controls.File1.path();
         go.file.optionText = buildOptionText(model, controls);
-        go.file.extensions = go.extensions;
+        go.file.extensions = extensionsOf(model);
         checkWhole("the ROM", go.rom.path);
         checkWhole("the ROM folder", go.file.romFolder);
         checkWhole("the emulator folder", go.file.emuFolder);
