@@ -169,14 +169,25 @@ bool ReadList::moveTo(const std::string& path, std::string left) {
     return true;
 }
 
-void ReadList::readAgain(bool clearFirst) {
+void ReadList::readAgain(bool clearFirst, std::string kept) {
     ++generation_;
     due_ = true;
     reading_ = false; // the answer under way is for an earlier generation now
+    keep_ = std::move(kept);
     if (clearFirst || !reader_)
         clear();
     if (reader_)
         reader_->wanted();
+}
+
+void ReadList::reReadKeeping(std::string kept) {
+    readAgain(false, std::move(kept));
+    if (waiting()) {
+        updated.raise();
+        return;
+    }
+    readIfDue(); // read on the spot: the answer is in already
+    answered();
 }
 
 void ReadList::checkStillThere() const {
@@ -231,7 +242,6 @@ void FolderList::setPath(const std::string& path) {
 void FolderList::moved() {
     chain_ = platform::folderChain(path());
     listIndex_ = -1;
-    keep_.clear();
     updated.raise();
     change.raise();
 }
@@ -284,20 +294,12 @@ void FolderList::refresh() {
     checkStillThere();
     readAgain(false);
     listIndex_ = std::min(listIndex_, -1);
-    keep_.clear();
     updated.raise();
 }
 
 void FolderList::reRead() {
     checkStillThere();
-    keep_ = listIndex_ >= 0 ? names()[static_cast<std::size_t>(listIndex_)] : std::string();
-    readAgain(false);
-    if (waiting()) {
-        updated.raise();
-        return;
-    }
-    readIfDue(); // read on the spot: the answer is in already
-    answered();
+    reReadKeeping(listIndex_ >= 0 ? names()[static_cast<std::size_t>(listIndex_)] : std::string());
 }
 
 FileList::FileList(Reader* reader) : ReadList(reader) {}
@@ -309,7 +311,6 @@ void FileList::setPath(const std::string& path) {
 
 void FileList::moved() {
     listIndex_ = -1;
-    keep_.clear();
     updated.raise();
     pathChange.raise();
 }
@@ -318,7 +319,6 @@ void FileList::setPattern(std::string pattern) {
     pattern_ = std::move(pattern);
     readAgain(true);
     listIndex_ = -1;
-    keep_.clear();
     updated.raise();
 }
 
@@ -361,20 +361,12 @@ void FileList::refresh() {
     checkStillThere();
     readAgain(false);
     listIndex_ = -1;
-    keep_.clear();
     updated.raise();
 }
 
 void FileList::reRead() {
     checkStillThere();
-    keep_ = fileName();
-    readAgain(false);
-    if (waiting()) {
-        updated.raise();
-        return;
-    }
-    readIfDue();
-    answered();
+    reReadKeeping(fileName());
 }
 
 void leaveGoneFolder(FolderList& folders, FileList& files) {

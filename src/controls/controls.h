@@ -162,8 +162,12 @@ protected:
     // Sets the path (throws ControlError for an empty one, and without a reader for one that
     // names no folder); true when it changed. The list then has no entries until it is read.
     bool moveTo(const std::string& path, std::string left);
-    // Asks for a new reading. clear: no entries until it is in.
-    void readAgain(bool clear);
+    // Asks for a new reading. clear: no entries until it is in. kept: the entry highlighted
+    // again once it is in, while it is still listed; none by default.
+    void readAgain(bool clear, std::string kept = {});
+    // Reads again, kept highlighted while it is still listed; without a reader the answer is in
+    // at once.
+    void reReadKeeping(std::string kept);
     // Makes sure a list without a reader has read its folder.
     void readIfDue() const;
     // A list without a reader says here that its folder is gone (the others learn it from their
@@ -180,6 +184,10 @@ protected:
     virtual void moved() = 0;
     // A reading came and was stored: the list raises updated.
     virtual void answered() = 0;
+
+    // The entry highlighted again once the reading asked for is in: the one a re-read keeps, or
+    // one chosen among the entries a refresh under way keeps showing.
+    std::string keep_;
 
 private:
     friend class Reader;
@@ -236,7 +244,6 @@ private:
     std::vector<std::string> chain_; // root .. path
     mutable Names subfolders_;
     int listIndex_ = -1;
-    std::string keep_; // the highlighted sub-folder a re-read keeps
 };
 
 // The file list: the files of one folder that match the pattern, sorted by name without regard to
@@ -278,7 +285,6 @@ private:
     std::string pattern_ = "*.*";
     mutable Names names_;
     int listIndex_ = -1;
-    std::string keep_; // the current file a re-read keeps
 };
 
 // When the folder that folders or files shows is gone (renamed, moved or removed, or a folder
