@@ -9,6 +9,8 @@
 
 namespace pelox::frontend {
 
+inline constexpr int PageSize = 8; // the options one page shows
+
 // All window-level state, one instance. The tables are used from position 1 and never cleared.
 struct AppState : textfiles::EmulatorModel, textfiles::EmulatorSettings {
     static constexpr int MaxEmulators = 100;

@@ -3,11 +3,6 @@
 #include <algorithm>
 
 namespace pelox::frontend {
-namespace {
-
-constexpr int PageSize = 8;
-
-} // namespace
 
 void FrontEnd::buildOptionPanel() {
     for (int k = 0; k < Controls::SlotCount; ++k) {

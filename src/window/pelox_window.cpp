@@ -152,9 +152,9 @@ void Pelox::run(std::string_view what, const std::function<void()>& operation) {
 
 // "Options page 2 of 3", on the line of the frame's title, where no control stands.
 void Pelox::showPageNumber() {
-    const int perPage = 8;
-    const int pages = std::max(1, (frontEnd_.state().optionCount() + perPage - 1) / perPage);
-    const int page = std::clamp((frontEnd_.state().PageStart - 1) / perPage + 1, 1, pages);
+    using frontend::PageSize;
+    const int pages = std::max(1, (frontEnd_.state().optionCount() + PageSize - 1) / PageSize);
+    const int page = std::clamp((frontEnd_.state().PageStart - 1) / PageSize + 1, 1, pages);
     pageNumber_->setText(QStringLiteral("%1/%2").arg(page).arg(pages));
     pageNumber_->setAccessibleName(QStringLiteral("Options page %1 of %2").arg(page).arg(pages));
     pageNumber_->setVisible(pages > 1);
