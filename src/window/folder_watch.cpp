@@ -2,9 +2,9 @@
 
 #include "platform/folders.h"
 #include "window/byte_text.h"
+#include "window/handle_watch.h"
 #include "window/report.h"
 
-#include <QSocketNotifier>
 #include <QStringList>
 #include <chrono>
 #include <map>
@@ -32,8 +32,7 @@ FolderWatch::FolderWatch(controls::FolderList& folders, controls::FileList& file
         connect(fallback_, &QFileSystemWatcher::directoryChanged, this,
                 [this](const QString& folder) { changed(bytesOfText(folder)); });
     } else {
-        notifier_ = new QSocketNotifier(watches_->descriptor(), QSocketNotifier::Read, this);
-        connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        watchHandle(*this, watches_->descriptor(), [this] {
             for (const std::string& folder : watches_->changed())
                 changed(folder);
         });

@@ -10,8 +10,6 @@
 #include <set>
 #include <string>
 
-class QSocketNotifier;
-
 namespace pelox::window {
 
 // Keeps the folder list and the ROM list in step with the disk: a file or sub-folder added,
@@ -43,7 +41,6 @@ private:
     controls::FileList& files_;
     // kept by every put still under way, which may outlive the window
     std::shared_ptr<platform::FolderWatches> watches_;
-    QSocketNotifier* notifier_ = nullptr;
     QFileSystemWatcher* fallback_ = nullptr; // where there are no watches of the system's
     std::shared_ptr<FolderWatch*> self_;     // for an answer that comes when it may be gone
     std::set<std::string> putting_;          // folders above whose watch is under way
