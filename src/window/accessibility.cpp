@@ -354,6 +354,14 @@ void tellFocus(QAccessibleInterface* target) {
     told().focus = QAccessible::uniqueId(target);
 }
 
+// A focus other than the one told last is told, and the announcement left where it was.
+void moveFocus(QAccessibleInterface* target) {
+    if (QAccessible::uniqueId(target) == told().focus)
+        return;
+    tellFocus(target);
+    takeBackNote();
+}
+
 // What has the focus for a reader: the widget, or a list's current item.
 QAccessibleInterface* focusOf(QWidget* widget) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
@@ -399,17 +407,11 @@ void filter(QAccessibleEvent* event) {
             forward(&item);
         }
         return;
-    case QAccessible::Focus: {
-        QAccessibleInterface* target = focusTold(event);
-        if (!target || told().quiet > 0)
-            return;
-        const QAccessible::Id id = QAccessible::uniqueId(target);
-        if (id == told().focus)
-            return; // a list tells its item, then itself, on entering it
-        tellFocus(target);
-        takeBackNote();
+    case QAccessible::Focus:
+        // a list tells its item, then itself, on entering it: the item alone is told
+        if (QAccessibleInterface* target = focusTold(event); target && told().quiet == 0)
+            moveFocus(target);
         return;
-    }
     default:
         forward(event);
     }
@@ -471,11 +473,8 @@ QuietFocus::~QuietFocus() {
     if (--told().quiet > 0 || QCoreApplication::closingDown())
         return;
     if (QWidget* focus = QApplication::focusWidget())
-        if (QAccessibleInterface* target = focusOf(focus);
-            target && QAccessible::uniqueId(target) != told().focus) {
-            tellFocus(target);
-            takeBackNote();
-        }
+        if (QAccessibleInterface* target = focusOf(focus))
+            moveFocus(target);
 }
 
 HeardFocus::HeardFocus() : quiet_(std::exchange(told().quiet, 0)) {}
