@@ -27,8 +27,8 @@ constexpr const char* TellsChoiceProperty = "peloxTellsChoice";
 constexpr const char* SeeThroughProperty = "peloxSeeThrough";
 
 // A scroll area a reader should not meet: its content is read in its place.
-QWidget* contentOf(const QAccessibleInterface* child) {
-    auto* area = child && child->object() ? qobject_cast<QScrollArea*>(child->object()) : nullptr;
+QWidget* contentOf(QObject* object) {
+    auto* area = qobject_cast<QScrollArea*>(object);
     return area && area->property(SeeThroughProperty).toBool() ? area->widget() : nullptr;
 }
 
@@ -55,11 +55,12 @@ public:
         return static_cast<int>(shownChildren().indexOf(child));
     }
 
-    // Above the content of a scroll area that is seen through, the area's own parent.
+    // Above the content of a scroll area that is seen through (in the area's viewport), the
+    // area's own parent.
     QAccessibleInterface* parent() const override {
         QWidget* above = widget()->parentWidget();
-        auto* area = above ? qobject_cast<QScrollArea*>(above->parentWidget()) : nullptr;
-        if (area && area->widget() == widget() && area->property(SeeThroughProperty).toBool())
+        QWidget* area = above ? above->parentWidget() : nullptr;
+        if (area && contentOf(area) == widget())
             return QAccessible::queryAccessibleInterface(area->parentWidget());
         return QAccessibleWidget::parent();
     }
@@ -69,7 +70,7 @@ private:
         QList<QAccessibleInterface*> children;
         for (int i = 0, count = QAccessibleWidget::childCount(); i < count; ++i) {
             QAccessibleInterface* child = QAccessibleWidget::child(i);
-            if (QWidget* content = contentOf(child))
+            if (QWidget* content = contentOf(child ? child->object() : nullptr))
                 child = QAccessible::queryAccessibleInterface(content);
             if (child && !isHidden(child))
                 children.push_back(child);
@@ -135,7 +136,7 @@ protected:
 
 private:
     QPointer<QWidget> list_; // no narrower: it is compared while it is destroyed
-    bool fromList_ = false; // the list closed since the last key on the box
+    bool fromList_ = false;  // the list closed since the last key on the box
 };
 
 // A drop-down read as its chosen item, as Qt's bridge expects when it tells a change of the
