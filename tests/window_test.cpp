@@ -1798,10 +1798,7 @@ TEST_F(WindowTest, AnEndAskedFromOutsideClosesTheBoxesShownBefore) {
     window().closeAsAsked();
     settle();
     testing::internal::GetCapturedStderr();
-    QMessageBox* failed = nullptr;
-    for (QMessageBox* shown : window().findChildren<QMessageBox*>(QStringLiteral("message")))
-        if (shown->isVisible())
-            failed = shown;
+    QMessageBox* failed = test::shownMessage(window());
     ASSERT_NE(failed, nullptr);
     EXPECT_NE(test::shownText(*failed).find("a.pxc"), std::string::npos);
     EXPECT_TRUE(window().isVisible());
@@ -1907,10 +1904,7 @@ TEST_F(WindowTest, AFailedSaveIsShownInABoxAndExitWaitsForIt) {
     testing::internal::CaptureStderr();
     click(child("exit"));
     testing::internal::GetCapturedStderr();
-    box = nullptr;
-    for (QMessageBox* shown : window().findChildren<QMessageBox*>(QStringLiteral("message")))
-        if (shown->isVisible())
-            box = shown;
+    box = test::shownMessage(window());
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(window().isVisible());
     box->accept();
