@@ -102,6 +102,16 @@ void waitForReading(const pelox::controls::ReadList& list) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// The program's folder and file lists in window, shown side by side as the window has them.
+pelox::window::FileListView& showLists(QWidget& window, pelox::controls::Controls& controls) {
+    auto* folders = new pelox::window::FolderListView(controls.Dir1, &window);
+    auto* files = new pelox::window::FileListView(controls.File1, &window);
+    folders->setGeometry(0, 0, 200, 300);
+    files->setGeometry(200, 0, 200, 300);
+    window.show();
+    return *files;
+}
+
 // --- Listing the folder.
 
 void ScanFloor(benchmark::State& state) {
@@ -602,11 +612,7 @@ void Download(benchmark::State& state) {
                 controls.File1.setPattern(RomPattern);
                 controls.Dir1.setPath(folder);
                 controls.File1.setPath(folder);
-                auto* folders = new pelox::window::FolderListView(controls.Dir1, &window);
-                auto* files = new pelox::window::FileListView(controls.File1, &window);
-                folders->setGeometry(0, 0, 200, 300);
-                files->setGeometry(200, 0, 200, 300);
-                window.show();
+                showLists(window, controls);
                 waitForReading(controls.File1);
                 return [&] { return watch->reReads(); };
             });
@@ -684,11 +690,7 @@ ReadSeen readWhileTheLoopRuns(const std::string& folder) {
     pelox::controls::Controls controls;
     const ReadsServed served(controls.reader);
     QWidget window;
-    auto* folders = new pelox::window::FolderListView(controls.Dir1, &window);
-    auto* files = new pelox::window::FileListView(controls.File1, &window);
-    folders->setGeometry(0, 0, 200, 300);
-    files->setGeometry(200, 0, 200, 300);
-    window.show();
+    const pelox::window::FileListView& files = showLists(window, controls);
     QApplication::processEvents();
     ReadSeen seen;
     const auto start = Clock::now();
@@ -696,7 +698,7 @@ ReadSeen readWhileTheLoopRuns(const std::string& folder) {
     controls.Dir1.setPath(folder);
     controls.File1.setPath(folder);
     while (
-        (controls.File1.waiting() || controls.Dir1.waiting() || files->model()->rowCount() == 0) &&
+        (controls.File1.waiting() || controls.Dir1.waiting() || files.model()->rowCount() == 0) &&
         Clock::now() - start < Patience) {
         const auto before = Clock::now();
         QApplication::processEvents();
@@ -704,7 +706,7 @@ ReadSeen readWhileTheLoopRuns(const std::string& folder) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     seen.answeredMs = millisecondsSince(start);
-    seen.rows = files->model()->rowCount();
+    seen.rows = files.model()->rowCount();
     return seen;
 }
 

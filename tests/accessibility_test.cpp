@@ -35,6 +35,7 @@ using namespace pelox;
 using test::click;
 using test::crlf;
 using test::keyClick;
+using test::shownMessage;
 using window::Pelox;
 
 namespace {
@@ -172,13 +173,6 @@ protected:
         window_->activateWindow();
         QApplication::setActiveWindow(window_.get());
         QApplication::processEvents();
-    }
-
-    QMessageBox* shownMessage() {
-        for (QMessageBox* box : window_->findChildren<QMessageBox*>(QStringLiteral("message")))
-            if (box->isVisible())
-                return box;
-        return nullptr;
     }
 
     test::TempFolder home;
@@ -358,7 +352,7 @@ TEST_F(AccessibilityTest, EnterAndKeypadEnterActAlike) {
         testing::internal::CaptureStderr();
         keyClick(child("File1"), Qt::Key_Enter, modifiers); // GO
         testing::internal::GetCapturedStderr();
-        QMessageBox* box = shownMessage();
+        QMessageBox* box = shownMessage(window());
         ASSERT_NE(box, nullptr);
         EXPECT_NE(test::shownText(*box).find(test::CannotRun), std::string::npos);
         delete box;
@@ -383,7 +377,7 @@ TEST_F(AccessibilityTest, EscapeClosesAMessageBoxThatIsReadWithItsText) {
     testing::internal::CaptureStderr();
     click(child("GO"));
     testing::internal::GetCapturedStderr();
-    QMessageBox* box = shownMessage();
+    QMessageBox* box = shownMessage(window());
     ASSERT_NE(box, nullptr);
     // a reader finds the text among the box's own
     QAccessibleInterface& reader = readerOf(*box);
@@ -395,7 +389,7 @@ TEST_F(AccessibilityTest, EscapeClosesAMessageBoxThatIsReadWithItsText) {
 
     keyClick(*box, Qt::Key_Escape);
     QApplication::processEvents();
-    EXPECT_EQ(shownMessage(), nullptr);
+    EXPECT_EQ(shownMessage(window()), nullptr);
 }
 
 TEST_F(AccessibilityTest, F10OpensTheMenus) {
@@ -741,7 +735,7 @@ TEST_F(AccessibilityTest, AMessageBoxIsNeverLargerThanTheScreen) {
     window().showUser(message);
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
-    QMessageBox* box = shownMessage();
+    QMessageBox* box = shownMessage(window());
     ASSERT_NE(box, nullptr);
     const QRect screen = box->screen()->availableGeometry();
     EXPECT_LE(box->frameGeometry().height(), screen.height());

@@ -12,18 +12,12 @@
 #include <vector>
 
 using namespace pelox;
+using test::crlf;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int Ended = 0; // the window closed and the program ended of itself
-
-std::string crlf(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
 
 class PeloxEnd : public ::testing::Test {
 protected:

@@ -32,17 +32,11 @@ using namespace pelox::platform;
 using pelox::test::pathOf;
 using pelox::test::readFile;
 using pelox::test::refusalOf;
+using pelox::test::repeated;
 using pelox::test::TempFolder;
 using pelox::test::withPath;
 
 namespace {
-
-std::string repeated(const std::string& text, std::size_t times) {
-    std::string result;
-    for (std::size_t i = 0; i < times; ++i)
-        result += text;
-    return result;
-}
 
 TEST(WindowsPaths, BackslashesAndDriveRoots) {
     struct Case {

@@ -42,13 +42,6 @@ std::string logOf(const std::string& folder, std::size_t lines) {
     return log;
 }
 
-std::string repeated(const std::string& piece, std::size_t times) {
-    std::string text;
-    for (std::size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
-
 std::string lastComponentOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }

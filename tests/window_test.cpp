@@ -1143,6 +1143,11 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds = 2000) {
     return done();
 }
 
+// The window's own event loop for a while, as the user waits.
+void idle(int milliseconds) {
+    waitUntil([] { return false; }, milliseconds);
+}
+
 // The open folder's watch goes on just after its reading: a file that came after the lists read
 // the folder and before the watch was on is listed all the same, as is one after.
 TEST_F(WindowTest, AShownWindowFollowsWhatCameBeforeItsWatch) {
@@ -1357,11 +1362,6 @@ protected:
     }
 
     void mount(bool held) { share.emplace(elsewhere / "nas", mountPoint, held); }
-
-    // The window's own event loop for a while, as the user waits.
-    static void idle(int milliseconds) {
-        waitUntil([] { return false; }, milliseconds);
-    }
 
     test::TempFolder elsewhere;
     std::string mountPoint, roms;
@@ -1692,11 +1692,7 @@ TEST_F(WindowTest, TheListsWaitForTheQuestionToBeAnswered) {
     std::vector<std::string> namesWhileAsked;
     Answerer answerer([&](QMessageBox& box) {
         home.write("new.rom", "");
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        while (std::chrono::steady_clock::now() < until) {
-            QApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        idle(1500);
         namesWhileAsked = controls().File1.names();
         pressButton(box, "keep");
     });
@@ -1757,9 +1753,7 @@ TEST_F(WindowTest, AnEndAskedFromOutsideWaitsForTheQuestionThenCloses) {
     Answerer answerer([&](QMessageBox& box) {
         for (int i = 0; i < 3; ++i)
             window().closeAsAsked();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        while (std::chrono::steady_clock::now() < until)
-            QApplication::processEvents();
+        idle(300);
         shownWhileAsked = window().isVisible() && box.isVisible();
         pressButton(box, "keep");
     });
@@ -1798,10 +1792,7 @@ TEST_F(WindowTest, AnEndAskedFromOutsideClosesTheBoxesShownBefore) {
     window().closeAsAsked();
     settle();
     testing::internal::GetCapturedStderr();
-    QMessageBox* failed = nullptr;
-    for (QMessageBox* shown : window().findChildren<QMessageBox*>(QStringLiteral("message")))
-        if (shown->isVisible())
-            failed = shown;
+    QMessageBox* failed = test::shownMessage(window());
     ASSERT_NE(failed, nullptr);
     EXPECT_NE(test::shownText(*failed).find("a.pxc"), std::string::npos);
     EXPECT_TRUE(window().isVisible());
@@ -1907,10 +1898,7 @@ TEST_F(WindowTest, AFailedSaveIsShownInABoxAndExitWaitsForIt) {
     testing::internal::CaptureStderr();
     click(child("exit"));
     testing::internal::GetCapturedStderr();
-    box = nullptr;
-    for (QMessageBox* shown : window().findChildren<QMessageBox*>(QStringLiteral("message")))
-        if (shown->isVisible())
-            box = shown;
+    box = test::shownMessage(window());
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(window().isVisible());
     box->accept();

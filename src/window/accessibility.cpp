@@ -27,8 +27,8 @@ constexpr const char* TellsChoiceProperty = "peloxTellsChoice";
 constexpr const char* SeeThroughProperty = "peloxSeeThrough";
 
 // A scroll area a reader should not meet: its content is read in its place.
-QWidget* contentOf(const QAccessibleInterface* child) {
-    auto* area = child && child->object() ? qobject_cast<QScrollArea*>(child->object()) : nullptr;
+QWidget* contentOf(QObject* object) {
+    auto* area = qobject_cast<QScrollArea*>(object);
     return area && area->property(SeeThroughProperty).toBool() ? area->widget() : nullptr;
 }
 
@@ -55,11 +55,12 @@ public:
         return static_cast<int>(shownChildren().indexOf(child));
     }
 
-    // Above the content of a scroll area that is seen through, the area's own parent.
+    // Above the content of a scroll area that is seen through (in the area's viewport), the
+    // area's own parent.
     QAccessibleInterface* parent() const override {
         QWidget* above = widget()->parentWidget();
-        auto* area = above ? qobject_cast<QScrollArea*>(above->parentWidget()) : nullptr;
-        if (area && area->widget() == widget() && area->property(SeeThroughProperty).toBool())
+        QWidget* area = above ? above->parentWidget() : nullptr;
+        if (area && contentOf(area) == widget())
             return QAccessible::queryAccessibleInterface(area->parentWidget());
         return QAccessibleWidget::parent();
     }
@@ -69,7 +70,7 @@ private:
         QList<QAccessibleInterface*> children;
         for (int i = 0, count = QAccessibleWidget::childCount(); i < count; ++i) {
             QAccessibleInterface* child = QAccessibleWidget::child(i);
-            if (QWidget* content = contentOf(child))
+            if (QWidget* content = contentOf(child ? child->object() : nullptr))
                 child = QAccessible::queryAccessibleInterface(content);
             if (child && !isHidden(child))
                 children.push_back(child);
@@ -135,7 +136,7 @@ protected:
 
 private:
     QPointer<QWidget> list_; // no narrower: it is compared while it is destroyed
-    bool fromList_ = false; // the list closed since the last key on the box
+    bool fromList_ = false;  // the list closed since the last key on the box
 };
 
 // A drop-down read as its chosen item, as Qt's bridge expects when it tells a change of the
@@ -354,6 +355,14 @@ void tellFocus(QAccessibleInterface* target) {
     told().focus = QAccessible::uniqueId(target);
 }
 
+// A focus other than the one told last is told, and the announcement left where it was.
+void moveFocus(QAccessibleInterface* target) {
+    if (QAccessible::uniqueId(target) == told().focus)
+        return;
+    tellFocus(target);
+    takeBackNote();
+}
+
 // What has the focus for a reader: the widget, or a list's current item.
 QAccessibleInterface* focusOf(QWidget* widget) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
@@ -399,17 +408,11 @@ void filter(QAccessibleEvent* event) {
             forward(&item);
         }
         return;
-    case QAccessible::Focus: {
-        QAccessibleInterface* target = focusTold(event);
-        if (!target || told().quiet > 0)
-            return;
-        const QAccessible::Id id = QAccessible::uniqueId(target);
-        if (id == told().focus)
-            return; // a list tells its item, then itself, on entering it
-        tellFocus(target);
-        takeBackNote();
+    case QAccessible::Focus:
+        // a list tells its item, then itself, on entering it: the item alone is told
+        if (QAccessibleInterface* target = focusTold(event); target && told().quiet == 0)
+            moveFocus(target);
         return;
-    }
     default:
         forward(event);
     }
@@ -471,11 +474,8 @@ QuietFocus::~QuietFocus() {
     if (--told().quiet > 0 || QCoreApplication::closingDown())
         return;
     if (QWidget* focus = QApplication::focusWidget())
-        if (QAccessibleInterface* target = focusOf(focus);
-            target && QAccessible::uniqueId(target) != told().focus) {
-            tellFocus(target);
-            takeBackNote();
-        }
+        if (QAccessibleInterface* target = focusOf(focus))
+            moveFocus(target);
 }
 
 HeardFocus::HeardFocus() : quiet_(std::exchange(told().quiet, 0)) {}

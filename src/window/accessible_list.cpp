@@ -88,6 +88,10 @@ bool AccessibleListItem::isValid() const {
     return view_ && view_->model() && row_ < view_->model()->rowCount(view_->rootIndex());
 }
 
+QModelIndex AccessibleListItem::index() const {
+    return view_->model()->index(row_, 0, view_->rootIndex());
+}
+
 QWindow* AccessibleListItem::window() const {
     return view_ ? view_->window()->windowHandle() : nullptr;
 }
@@ -101,7 +105,7 @@ QString AccessibleListItem::text(QAccessible::Text which) const {
         return {};
     switch (which) {
     case QAccessible::Name:
-        return view_->model()->index(row_, 0, view_->rootIndex()).data().toString();
+        return index().data().toString();
     case QAccessible::Description:
         return announcedOn(*this);
     default:
@@ -112,7 +116,7 @@ QString AccessibleListItem::text(QAccessible::Text which) const {
 QRect AccessibleListItem::rect() const {
     if (!isValid())
         return {};
-    const QRect shown = view_->visualRect(view_->model()->index(row_, 0, view_->rootIndex()));
+    const QRect shown = view_->visualRect(index());
     return QRect(view_->viewport()->mapToGlobal(shown.topLeft()), shown.size());
 }
 
@@ -122,12 +126,12 @@ QAccessible::State AccessibleListItem::state() const {
         state.invalid = true;
         return state;
     }
-    const QModelIndex index = view_->model()->index(row_, 0, view_->rootIndex());
+    const QModelIndex at = index();
     state.selectable = true;
     state.focusable = true;
-    state.selected = view_->selectionModel()->isSelected(index);
-    state.focused = view_->hasFocus() && view_->currentIndex() == index;
-    if (!view_->viewport()->rect().intersects(view_->visualRect(index)) || !view_->isVisible())
+    state.selected = view_->selectionModel()->isSelected(at);
+    state.focused = view_->hasFocus() && view_->currentIndex() == at;
+    if (!view_->viewport()->rect().intersects(view_->visualRect(at)) || !view_->isVisible())
         state.invisible = true;
     return state;
 }

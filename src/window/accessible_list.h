@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <QModelIndex>
 #include <QPointer>
 #include <map>
 
@@ -60,6 +61,8 @@ public:
     int row() const { return row_; }
 
 private:
+    QModelIndex index() const; // of the row, valid or not
+
     QPointer<QAbstractItemView> view_;
     int row_;
 };

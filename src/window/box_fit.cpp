@@ -1,5 +1,7 @@
 #include "window/box_fit.h"
 
+#include "window/screen_fit.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -65,12 +67,9 @@ private:
             scrollText(box_, outside.height() - room.height());
             return; // the box lays itself out anew, and is placed then
         }
-        const int x = std::clamp(outside.x(), room.left(),
-                                 std::max(room.left(), room.right() + 1 - outside.width()));
-        const int y = std::clamp(outside.y(), room.top(),
-                                 std::max(room.top(), room.bottom() + 1 - outside.height()));
-        if (QPoint(x, y) != outside.topLeft())
-            box_.move(x, y); // a window's place is its frame's
+        if (const QPoint at = placeOnScreen(outside.size(), outside.topLeft(), room);
+            at != outside.topLeft())
+            box_.move(at); // a window's place is its frame's
     }
 
     QMessageBox& box_;

@@ -11,4 +11,8 @@ namespace pelox::window {
 // (each scrollBar wide), never larger than the room.
 QRect fitOnScreen(QSize layout, QPoint place, const QRect& room, int scrollBar);
 
+// Where a window of size at place stands on room: moved onto it where it would stand over an
+// edge, at the room's top or left where it is taller or wider than the room.
+QPoint placeOnScreen(QSize size, QPoint place, const QRect& room);
+
 } // namespace pelox::window

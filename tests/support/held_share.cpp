@@ -1,12 +1,13 @@
 #include "support/held_share.h"
 
+#include "support/own_mounts.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <sched.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/mount.h>
@@ -45,13 +46,12 @@ std::string HeldShare::unavailable() {
         return "a FUSE mount of the tests' own needs root";
     if (access("/dev/fuse", R_OK | W_OK) != 0)
         return "no /dev/fuse here: " + std::string(std::strerror(errno));
-    static const std::string entered = []() -> std::string {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
-            return "no mount namespace of our own: " + std::string(std::strerror(errno));
+    static const std::string entered = [] {
+        std::string why = OwnMounts::enter();
         // where a held connection is aborted; mounted in this namespace only
-        if (access((std::string(Connections) + "/.").c_str(), F_OK) == 0)
+        if (why.empty() && access((std::string(Connections) + "/.").c_str(), F_OK) == 0)
             mount("fusectl", Connections, "fusectl", 0, nullptr);
-        return {};
+        return why;
     }();
     return entered;
 #endif

@@ -170,6 +170,13 @@ std::string crlf(std::initializer_list<std::string_view> lines) {
     return text;
 }
 
+std::string repeated(std::string_view piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i)
+        text.append(piece);
+    return text;
+}
+
 InFolder::InFolder(const std::string& folder) : previous_(nameOf(fs::current_path())) {
     fs::current_path(pathOf(folder));
 }

@@ -41,6 +41,9 @@ std::vector<std::string> namesIn(const std::string& folder); // hidden ones left
 // CR LF after every line: the files the program writes.
 std::string crlf(std::initializer_list<std::string_view> lines);
 
+// piece, times over.
+std::string repeated(std::string_view piece, std::size_t times);
+
 // Runs in the given folder for the lifetime of the object, then goes back.
 class InFolder {
 public:

@@ -73,4 +73,11 @@ std::string shownText(const QMessageBox& box) {
     return document.toPlainText().toStdString();
 }
 
+QMessageBox* shownMessage(const QWidget& window) {
+    for (QMessageBox* box : window.findChildren<QMessageBox*>(QStringLiteral("message")))
+        if (box->isVisible())
+            return box;
+    return nullptr;
+}
+
 } // namespace pelox::test

@@ -23,4 +23,7 @@ void typeText(QWidget& widget, const QString& text);
 // What a message box says, as the user reads it: its rich text as plain text.
 std::string shownText(const QMessageBox& box);
 
+// The message box of window's own that is shown, or nullptr when none is.
+QMessageBox* shownMessage(const QWidget& window);
+
 } // namespace pelox::test
