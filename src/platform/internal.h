@@ -56,6 +56,13 @@ bool isRandomName(std::string_view name, std::string_view prefix, std::size_t co
 // process_<system>.cpp: what separates the folders of PATH.
 extern const char PathListSeparator;
 
+class OwnOutput;
+struct RunWatch;
+
+// Once the program's outputs have ended: the watch's last words after what the program wrote on
+// standard error, then this process's own outputs finished, and what each dropped told.
+void finishOwnOutputs(const RunWatch& watch, OwnOutput& output, OwnOutput& error);
+
 // --- volumes
 
 // The listed volumes of a Linux mount table: "/", and the mounts that are no system's.
