@@ -127,4 +127,8 @@ void checkSmallFile(const std::string& path, bool folder, bool regular, unsigned
                     std::size_t limit);
 void checkSize(const std::string& path, unsigned long long size, std::size_t limit);
 
+// small_file_<system>.cpp: at most limit bytes of the regular file path; past them a whole read
+// is refused, a head is cut.
+std::string readRegularFile(const std::string& path, std::size_t limit, bool whole);
+
 } // namespace pelox::platform
