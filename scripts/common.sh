@@ -57,6 +57,20 @@ clang_runtime_package() {
     fi
 }
 
+# check WHAT COMMAND...: runs the command and says whether it held; failures counts those that
+# did not (the trials of the packages).
+failures=0
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+    else
+        echo "FAILED: $what"
+        failures=$((failures + 1))
+    fi
+}
+
 # build_preset NAME: configures with the preset NAME once, then builds it.
 build_preset() {
     (cd "$repo" && cmake --preset "$1" && cmake --build --preset "$1" -j "$jobs")

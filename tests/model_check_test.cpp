@@ -2,6 +2,7 @@
 
 #include "support/temp_folder.h"
 #include "textfiles/emulator_model.h"
+#include "textfiles/field_reader.h"
 #include "textfiles/model_check.h"
 #include "textfiles/model_file.h"
 
@@ -390,7 +391,7 @@ TEST(ModelCheck, AnswersOnStandardOutputAndExitsByWhatItFound) {
         folder.write("warned.mdl", crlfLines(head({"Debian package: mgba-sdl"})));
     const std::string missing = folder / "missing.mdl";
     const std::string large =
-        folder.write("large.mdl", crlfLines(head()) + std::string(MaxCheckedModelSize, ';'));
+        folder.write("large.mdl", crlfLines(head()) + std::string(MaxTextFileSize, ';'));
     struct Run {
         const char* what;
         std::vector<std::string> files;

@@ -3,10 +3,8 @@
 #include "error/error.h"
 #include "platform/folders.h"
 #include "platform/names.h"
-#include "platform/small_file.h"
 #include "platform/wildcard.h"
 #include "textfiles/emulator_model.h"
-#include "textfiles/model_check.h"
 #include "textfiles/model_file.h"
 
 #include <memory>
@@ -28,10 +26,7 @@ std::optional<std::string> packageOfCommand(const std::string& command,
         const auto model = std::make_unique<textfiles::EmulatorModel>();
         textfiles::ModelReadResult read;
         try {
-            read = textfiles::readModelText(
-                platform::readSmallFile(platform::joinPath(homeFolder, name),
-                                        textfiles::MaxCheckedModelSize),
-                name, *model);
+            read = textfiles::readModelFile(platform::joinPath(homeFolder, name), *model);
         } catch (const Error&) {
             continue; // a model that cannot be read names nothing
         }

@@ -56,6 +56,13 @@ bool isRandomName(std::string_view name, std::string_view prefix, std::size_t co
 // process_<system>.cpp: what separates the folders of PATH.
 extern const char PathListSeparator;
 
+class OwnOutput;
+struct RunWatch;
+
+// Once the program's outputs have ended: the watch's last words after what the program wrote on
+// standard error, then this process's own outputs finished, and what each dropped told.
+void finishOwnOutputs(const RunWatch& watch, OwnOutput& output, OwnOutput& error);
+
 // --- volumes
 
 // The listed volumes of a Linux mount table: "/", and the mounts that are no system's.
@@ -119,5 +126,9 @@ void removeTemporaries(const std::string& folder,
 void checkSmallFile(const std::string& path, bool folder, bool regular, unsigned long long size,
                     std::size_t limit);
 void checkSize(const std::string& path, unsigned long long size, std::size_t limit);
+
+// small_file_<system>.cpp: at most limit bytes of the regular file path; past them a whole read
+// is refused, a head is cut.
+std::string readRegularFile(const std::string& path, std::size_t limit, bool whole);
 
 } // namespace pelox::platform

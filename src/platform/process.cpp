@@ -3,6 +3,9 @@
 #include "platform/environment.h"
 #include "platform/folders.h"
 #include "platform/internal.h"
+#include "platform/own_output.h"
+
+#include <utility>
 
 namespace pelox::platform {
 
@@ -28,6 +31,17 @@ std::string findOnPath(const std::vector<std::string>& names) {
         start = end + 1;
     }
     return {};
+}
+
+void finishOwnOutputs(const RunWatch& watch, OwnOutput& output, OwnOutput& error) {
+    if (watch.lastWords)
+        error.put(watch.lastWords());
+    for (const auto& [own, stream] :
+         {std::pair{&output, OutputStream::Output}, std::pair{&error, OutputStream::Error}}) {
+        const std::size_t dropped = own->finish();
+        if (dropped > 0 && watch.dropped)
+            watch.dropped(stream, dropped);
+    }
 }
 
 } // namespace pelox::platform

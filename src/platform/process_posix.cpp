@@ -542,13 +542,7 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
             }
         }
     }
-    if (watch.lastWords)
-        relays[1].to.put(watch.lastWords());
-    for (Relay& relay : relays) {
-        const std::size_t dropped = relay.to.finish();
-        if (dropped > 0 && watch.dropped)
-            watch.dropped(relay.stream, dropped);
-    }
+    finishOwnOutputs(watch, relays[0].to, relays[1].to);
     return *end;
 }
 

@@ -178,7 +178,6 @@ public:
     }
 
     HANDLE programEnd() const { return write_.get(); }
-    OutputStream stream() const { return stream_; }
     OwnOutput& own() { return to_; }
     // nothing asked for while this process's own output is full
     bool heldBack() const { return open() && !pending_; }
@@ -351,13 +350,7 @@ ProgramEnd runWatched(const std::string& program, const std::vector<std::string>
                 watch.ended(*end);
         }
     }
-    if (watch.lastWords)
-        (*relays)[1].own().put(watch.lastWords());
-    for (Relay& relay : *relays) {
-        const std::size_t dropped = relay.own().finish();
-        if (dropped > 0 && watch.dropped)
-            watch.dropped(relay.stream(), dropped);
-    }
+    finishOwnOutputs(watch, (*relays)[0].own(), (*relays)[1].own());
     return *end;
 }
 

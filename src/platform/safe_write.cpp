@@ -50,6 +50,18 @@ std::optional<std::string_view> targetOfTemporary(std::string_view entry) {
     return target;
 }
 
+// removeTemporaries as far as it can: what is left waits for the next save, the next start or
+// the age rule.
+void removeTemporariesQuietly(const std::string& folder,
+                              const std::function<bool(std::string_view)>& isTemporary,
+                              std::chrono::seconds olderThan) {
+    try {
+        removeTemporaries(folder, isTemporary, olderThan);
+    } catch (const std::bad_alloc&) {
+    } catch (const PlatformError&) { // a folder it cannot list
+    }
+}
+
 } // namespace
 
 void cannotWrite(const std::string& path, const std::string& why) {
@@ -68,31 +80,21 @@ std::string freshName(const std::string& path, const std::string& target) {
 void clearStaleTemporaries(const std::string& target) {
     const std::string folderPart = folderOf(target);
     const std::string prefix = temporaryPrefix(lastComponent(target));
-    try {
-        removeTemporaries(
-            folderPart.empty() ? "." : folderPart,
-            [&](std::string_view entry) { return isTemporaryName(entry, prefix); },
-            std::chrono::duration_cast<std::chrono::seconds>(StaleAfter));
-    } catch (const std::bad_alloc&) { // the file is in place: the next save clears the rest
-    } catch (const std::filesystem::filesystem_error&) { // likewise, for a name it cannot read
-    } catch (const PlatformError&) {                     // likewise, for a folder it cannot list
-    }
+    removeTemporariesQuietly(
+        folderPart.empty() ? "." : folderPart,
+        [&](std::string_view entry) { return isTemporaryName(entry, prefix); },
+        std::chrono::duration_cast<std::chrono::seconds>(StaleAfter));
 }
 
 void removeLeftTemporaries(const std::string& folder,
                            const std::function<bool(std::string_view)>& isTarget) {
-    try {
-        removeTemporaries(
-            folder,
-            [&](std::string_view entry) {
-                const std::optional<std::string_view> target = targetOfTemporary(entry);
-                return target && isTarget(*target);
-            },
-            std::chrono::seconds(0));
-    } catch (const std::bad_alloc&) { // what is left waits for the next start or the age rule
-    } catch (const std::filesystem::filesystem_error&) {
-    } catch (const PlatformError&) { // a folder it cannot list
-    }
+    removeTemporariesQuietly(
+        folder,
+        [&](std::string_view entry) {
+            const std::optional<std::string_view> target = targetOfTemporary(entry);
+            return target && isTarget(*target);
+        },
+        std::chrono::seconds(0));
 }
 
 void checkReplaceable(const std::string& path) {

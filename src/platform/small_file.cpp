@@ -13,6 +13,14 @@ std::string sizeLimit(std::size_t limit) {
 
 } // namespace
 
+std::string readSmallFile(const std::string& path, std::size_t limit) {
+    return readRegularFile(path, limit, true);
+}
+
+std::string readFileHead(const std::string& path, std::size_t limit) {
+    return readRegularFile(path, limit, false);
+}
+
 void cannotRead(const std::string& path, const std::string& why) {
     throw PlatformError("cannot read " + path + ": " + why);
 }

@@ -11,9 +11,6 @@
 
 namespace pelox::platform {
 
-namespace {
-
-// At most limit bytes; past them a whole read is refused, a head is cut.
 std::string readRegularFile(const std::string& path, std::size_t limit, bool whole) {
     // O_NONBLOCK so that opening a FIFO with no writer returns at once; fstat then refuses it
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -45,16 +42,6 @@ std::string readRegularFile(const std::string& path, std::size_t limit, bool who
             checkSize(path, content.size(), limit); // grew while being read
     }
     return content;
-}
-
-} // namespace
-
-std::string readSmallFile(const std::string& path, std::size_t limit) {
-    return readRegularFile(path, limit, true);
-}
-
-std::string readFileHead(const std::string& path, std::size_t limit) {
-    return readRegularFile(path, limit, false);
 }
 
 } // namespace pelox::platform

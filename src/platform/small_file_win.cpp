@@ -9,9 +9,6 @@
 
 namespace pelox::platform {
 
-namespace {
-
-// At most limit bytes; past them a whole read is refused, a head is cut.
 std::string readRegularFile(const std::string& path, std::size_t limit, bool whole) {
     // opened first and asked after, so what is read is what was checked; a folder opens only
     // with backup semantics, which this open leaves out, so it is asked of the path
@@ -51,16 +48,6 @@ std::string readRegularFile(const std::string& path, std::size_t limit, bool who
             checkSize(path, content.size(), limit); // grew while being read
     }
     return content;
-}
-
-} // namespace
-
-std::string readSmallFile(const std::string& path, std::size_t limit) {
-    return readRegularFile(path, limit, true);
-}
-
-std::string readFileHead(const std::string& path, std::size_t limit) {
-    return readRegularFile(path, limit, false);
 }
 
 } // namespace pelox::platform

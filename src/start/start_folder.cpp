@@ -13,7 +13,6 @@
 #include "textfiles/model_file.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <thread>
 

@@ -1,7 +1,7 @@
 #include "textfiles/model_check.h"
 
-#include "platform/platform_error.h"
-#include "platform/small_file.h"
+#include "textfiles/field_reader.h"
+#include "textfiles/file_error.h"
 #include "textfiles/model_file.h"
 
 #include <memory>
@@ -38,8 +38,8 @@ CheckStatus checkModelFiles(const std::vector<std::string>& files, std::ostream&
     for (const std::string& file : files) {
         std::string content;
         try {
-            content = platform::readSmallFile(file, MaxCheckedModelSize);
-        } catch (const platform::PlatformError& error) {
+            content = readTextFile(file);
+        } catch (const FileError& error) {
             err << "pelox: " << error.what() << '\n';
             ++unread;
             continue;

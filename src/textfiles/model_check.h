@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,11 +13,8 @@ enum class CheckStatus {
     Unreadable = 3, // a file could not be read or is no regular file: it was not checked
 };
 
-// Larger than any model file written by hand; a file past it is not read.
-inline constexpr std::size_t MaxCheckedModelSize = std::size_t{1} << 20;
-
-// Reads each model file as the window does and says on out each fault as
-// "FILE:LINE: what is wrong; what to write instead" and each warning as
+// Reads each model file as the window does (one past MaxTextFileSize is not read) and says on
+// out each fault as "FILE:LINE: what is wrong; what to write instead" and each warning as
 // "FILE:LINE: warning: ...", then one closing line ("3 models checked: 2 faults in 1 file").
 // A file that cannot be read is said on err, and the others are still checked.
 CheckStatus checkModelFiles(const std::vector<std::string>& files, std::ostream& out,
