@@ -1,5 +1,6 @@
 #include "vaskit/run_log.h"
 
+#include "launchfile/launch_report.h"
 #include "platform/clock.h"
 #include "platform/platform_error.h"
 #include "vaskit/failure.h"
@@ -12,22 +13,8 @@ namespace pelox::vaskit {
 namespace {
 
 constexpr std::size_t MaxLineLength = 4096;
-constexpr std::string_view CutMark = " [cut]";
+using launchfile::CutMark;
 constexpr std::size_t RotateAt = 1024 * 1024;
-
-// A character whose bytes the end of line cuts short goes whole.
-void dropCutCharacter(std::string& line) {
-    std::size_t lead = line.size();
-    while (lead > 0 && line.size() - lead < 4 &&
-           (static_cast<unsigned char>(line[lead - 1]) & 0xC0) == 0x80)
-        --lead;
-    if (lead == 0)
-        return;
-    const auto byte = static_cast<unsigned char>(line[lead - 1]);
-    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    if (line.size() - (lead - 1) < length)
-        line.resize(lead - 1);
-}
 
 // One line whatever the text holds: control bytes written as \xNN. Past limit bytes it is cut,
 // never inside an escape or a character, and marked so.
@@ -39,7 +26,7 @@ std::string oneLine(const std::string& text, std::size_t limit) {
         if (byte < 0x20 || byte == 0x7F)
             std::snprintf(piece, sizeof piece, "\\x%02X", byte);
         if (line.size() + std::strlen(piece) > limit) {
-            dropCutCharacter(line);
+            line.resize(launchfile::withoutCutCharacter(line).size());
             return line += CutMark;
         }
         line += piece;

@@ -29,24 +29,6 @@ std::size_t cutAt(std::string_view text, std::size_t at) {
     return at;
 }
 
-// A text cut at a limit, without the UTF-8 sequence the cut left unfinished at its end.
-std::string_view withoutCutSequence(std::string_view text) {
-    std::size_t lead = text.size();
-    while (lead > 0 && text.size() - lead < 4 &&
-           (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80)
-        --lead;
-    if (lead == 0)
-        return text;
-    --lead; // the byte a sequence would start with
-    const auto first = static_cast<unsigned char>(text[lead]);
-    const std::size_t wanted = first >= 0xF5   ? 1 // no lead byte: shown as it is
-                               : first >= 0xF0 ? 4
-                               : first >= 0xE0 ? 3
-                               : first >= 0xC0 ? 2
-                                               : 1;
-    return text.size() - lead < wanted ? text.substr(0, lead) : text;
-}
-
 std::string shown(std::string_view bytes) {
     std::string text;
     while (!bytes.empty()) {
@@ -69,6 +51,23 @@ std::string shown(std::string_view bytes) {
 
 } // namespace
 
+std::string_view withoutCutCharacter(std::string_view text) {
+    std::size_t lead = text.size();
+    while (lead > 0 && text.size() - lead < 4 &&
+           (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return text;
+    --lead; // the byte a sequence would start with
+    const auto first = static_cast<unsigned char>(text[lead]);
+    const std::size_t wanted = first >= 0xF5   ? 1 // no lead byte: shown as it is
+                               : first >= 0xF0 ? 4
+                               : first >= 0xE0 ? 3
+                               : first >= 0xC0 ? 2
+                                               : 1;
+    return text.size() - lead < wanted ? text.substr(0, lead) : text;
+}
+
 std::string reportText(LaunchWord word, std::string_view reason) {
     std::string text(wordText(word));
     text += '\n';
@@ -83,7 +82,7 @@ std::optional<std::string> reportMessage(std::string_view received, bool cut) {
     if (received.empty())
         return "the launcher ended without saying why";
     if (cut)
-        received = withoutCutSequence(received);
+        received = withoutCutCharacter(received);
     const std::string mark = cut ? std::string(CutMark) : std::string();
     const std::size_t lineEnd = received.find('\n');
     const std::string_view word = received.substr(0, lineEnd);

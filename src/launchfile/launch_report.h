@@ -14,6 +14,10 @@ inline constexpr std::size_t ReportLimit = 4096;
 // Ends a text cut at its limit.
 inline constexpr std::string_view CutMark = " [cut]";
 
+// A text cut at a limit, without the UTF-8 sequence the cut left unfinished at its end; a byte
+// that starts no sequence stays.
+std::string_view withoutCutCharacter(std::string_view text);
+
 enum class LaunchWord {
     Running,     // the emulator has run its first seconds, or ended well within them
     NothingRun,  // the launcher ran nothing; the reason says why
