@@ -5,9 +5,7 @@
 # pelox.exe: the folder the zip is unpacked to is the home).
 
 install(TARGETS pelox vaskit RUNTIME DESTINATION . COMPONENT program)
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT program)
-endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT program)
 
 # the seed script names the shipped settings templates, DOSBox's first: the one a new home opens on
 file(GLOB templates RELATIVE ${PROJECT_SOURCE_DIR}/examples ${PROJECT_SOURCE_DIR}/examples/*.pxc.in)
@@ -44,11 +42,7 @@ set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
 set(CPACK_PACKAGING_INSTALL_PREFIX "")
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 # the licence page shows the project's LICENSE, never CMake's own that CPack would take
-set(CPACK_PELOX_LICENSE_PAGE "")
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-    set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-    set(CPACK_PELOX_LICENSE_PAGE "!insertmacro MUI_PAGE_LICENSE \"${PROJECT_SOURCE_DIR}/LICENSE\"")
-endif()
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/src/app/pelox.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/src/app/pelox.ico)
 # which components and which file name each generator takes
